@@ -1,0 +1,26 @@
+#pragma once
+// Process-wide database state: paths, dialect and the shared connection.
+#include <QString>
+#include "db/DbConnection.h"
+
+struct AppDatabase {
+    QString databasePath;
+    QString pictureDatabasePath;
+    ServerCredentials credentials;
+    SqlDialect dialect;
+    DbConnection connection;
+};
+
+AppDatabase& SharedDb();
+// Sets paths and dialect and opens the shared connection; true when it is open.
+bool ConnectSharedDb(const QString& databasePath, const QString& picturePath,
+                     const ServerCredentials& credentials = {});
+inline const SqlDialect& Dialect() { return SharedDb().dialect; }
+
+// Opens the shared connection when it is closed (result not examined by callers).
+void EnsureConnected();
+// Runs one INSERT/UPDATE/DELETE on the shared connection; false (with the engine's text in
+// SharedDb().connection.LastError()) when the database refused it.
+bool ExecuteSql(const QString& sql);
+QString NumericCast(const QString& expr);
+QString DateLiteral(const QDateTime& t);

@@ -1,0 +1,145 @@
+#pragma once
+// A query result with a static cursor through which rows are read, changed, added and deleted.
+//
+// Small results are read whole when opened. A large result keeps only the pages of rows that
+// were visited (the count is asked separately), so a list over a million rows opens at once and
+// memory stays flat; the interface is the same in both cases.
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <map>
+#include <optional>
+
+class DbConnection;
+
+// Text form of a field value: empty for NULL, date-times as yyyy-MM-dd HH:mm:ss,
+// numbers without formatting.
+QString ValueText(const QVariant& value);
+
+class Recordset {
+public:
+    enum EditModeValue { EditNone = 0, EditInProgress = 1, EditAdd = 2 };
+
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opening and closing.
+    bool Open(const QString& source, DbConnection& connection, bool isSql = true);
+    bool OpenSorted(DbConnection& connection, const QString& table, const QString& sort);
+    bool OpenFiltered(DbConnection& connection, const QString& table, const QString& filter);
+    bool Close();
+    bool IsOpen() const { return open_; }
+    QString LastError() const { return lastError_; }
+    QString Source() const { return source_; }
+
+    // Rows.
+    bool AddNew();
+    bool Update();
+    bool CancelUpdate();
+    bool Delete(int option = 1);
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrevious();
+    // start: 0 from the current row, 1 from the first row (default), 2 from the last row.
+    bool Move(qint64 n, int start = 1);
+    bool EOF_() const;
+    bool BOF_() const;
+    bool IsEOF() const { return EOF_(); }
+    bool IsBOF() const { return BOF_(); }
+    qint64 RecordCount() const;
+    int FieldCount() const;
+    int EditMode() const { return editMode_; }
+    qint64 AbsolutePosition() const { return pos_; }   // 0-based; -1 before first
+
+    // Fields.
+    bool SetField(const QString& name, const QVariant& value);
+    bool SetField(int index, const QVariant& value);
+    QVariant GetField(const QString& name);
+    QVariant GetField(int index);
+    QString GetText(const QString& name) { return ValueText(GetField(name)); }
+    QString GetText(int index) { return ValueText(GetField(index)); }
+    QString FieldName(int index);
+    int FieldType(const QString& name);
+    int FieldType(int index);
+    int FieldDefinedSize(const QString& name);
+    int FieldDefinedSize(int index);
+    int FieldAttributes(const QString& name);
+    int FieldAttributes(int index);
+    bool IsFieldEmpty(const QString& name);
+    bool IsFieldEmpty(int index);
+
+    // Searching, paging and saving.
+    bool Find(const QString& criteria, bool backward = false);
+    bool FindNext();
+    bool SetFilter(const QString& filter);
+    int PageSize() const { return pageSize_; }
+    bool SetPageSize(int count);
+    qint64 PageCount() const;
+    qint64 AbsolutePage() const;
+    bool SetAbsolutePage(qint64 page);
+    bool Save(const QString& fileName, int format);
+
+    // Rows of a large result are fetched in pages of this size; results up to
+    // SnapshotLimit rows are read whole when opened.
+    static void SetPagingForTesting(int pageRows, int snapshotLimit, int cachedPages);
+
+private:
+    using Row = QVector<QVariant>;
+    struct Slot {            // one position of the cursor
+        bool deleted = false;
+        std::optional<Row> changed;   // row as written by this record set
+    };
+
+    bool fail(const QString& text);
+    bool ok();
+    bool openText(const QString& sql, DbConnection& connection, const QString& filter = {});
+    bool fetchPage(qint64 page) const;
+    const Row* rowAt(qint64 index) const;
+    qint64 totalRows() const { return baseCount_ + qint64(added_.size()); }
+    bool isDeleted(qint64 index) const;
+    bool moveTo(qint64 index, int direction);
+    bool flushPending();
+    int fieldIndex(const QString& name);
+    bool checkFieldAccess(int index);
+    bool resolveTable();
+    QVariant coerce(int index, const QVariant& value, bool* good) const;
+    bool writeRow();
+    bool matchCriteria(const Row& row) const;
+
+    DbConnection* conn_ = nullptr;
+    bool open_ = false;
+    QString source_;          // statement as given
+    QString filter_;
+    QString lastError_;
+    QSqlRecord record_;       // field descriptions
+    QStringList names_;       // lower-case field names
+    QString table_;           // single source table, empty when not writable
+    QStringList keys_;
+
+    // Rows: base rows from the query (fetched whole or in pages), then rows added here.
+    qint64 baseCount_ = 0;
+    bool paged_ = false;
+    mutable QHash<qint64, QVector<Row>> pages_;
+    mutable QList<qint64> pageOrder_;   // least recently used first
+    QList<Row> added_;
+    std::map<qint64, Slot> slots_;
+    qint64 deletedBefore(qint64 index) const;
+
+    qint64 pos_ = -1;         // -1 = BOF, totalRows() = EOF
+    bool bof_ = true;
+    bool eof_ = true;
+    int editMode_ = EditNone;
+    Row edit_;                // row being edited or added
+    QSet<int> touched_;       // fields set since AddNew / first SetField
+
+    QString findCriteria_;
+    bool findBackward_ = false;
+    int pageSize_ = 10;
+};

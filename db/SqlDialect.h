@@ -1,0 +1,60 @@
+#pragma once
+// The two database kinds and the SQL fragments that differ between them.
+#include <QDateTime>
+#include <QString>
+
+enum class DbKind { None, Mdb, Fdb };
+
+// Credentials sent in the server kind's connection text; kept in 配置.ini.
+struct ServerCredentials {
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("gondolier");
+};
+
+class SqlDialect {
+public:
+    SqlDialect() = default;
+    explicit SqlDialect(DbKind kind, ServerCredentials credentials = {});
+
+    // Kind from the last three lower-case characters of the database path.
+    static DbKind KindOfPath(const QString& path);
+    static SqlDialect ForPath(const QString& path, ServerCredentials credentials = {});
+
+    DbKind Kind() const { return kind_; }
+    bool IsMdb() const { return kind_ == DbKind::Mdb; }
+    QString DbKindText() const;          // "mdb", "fdb" or empty
+    QString DateQuote() const;           // "#", "'" or empty
+    QString ConnectionPrefix() const;    // connection text without the path
+    QString ConnectionText(const QString& path) const { return ConnectionPrefix() + path; }
+
+    // Fragment 1: current date-time in UPDATE ... SET.
+    QString NowCall() const;             // "now()" / "current_timestamp"
+    // Fragment 2: current date-time in the log insert and last-login update.
+    QString NowBare() const;             // "now" / "current_timestamp"
+    // Fragment 3: current date.
+    QString CurrentDate() const;         // "date()" / "current_date"
+    // Fragment 4: text concatenation operator.
+    QString ConcatOp() const;            // "+" / "||"
+    // Fragment 5: text to number.
+    QString NumericCast(const QString& expr) const;
+    // Fragment 6: number comparison head, to be followed by ") = ", ") < " or ") > ".
+    QString NumberCompareHead(const QString& column) const;
+    // Fragment 7: sum of a text column.
+    QString SumOf(const QString& column) const;
+    // Fragment 8: a date-time literal.
+    QString DateLiteral(const QDateTime& t) const;
+
+private:
+    DbKind kind_ = DbKind::None;
+    ServerCredentials credentials_;
+};
+
+// Doubles single quotes so that a text can stand between '...' in SQL.
+QString SqlEscape(const QString& text);
+// The text between single quotes, escaped: 'it''s'.
+QString SqlQuoted(const QString& text);
+// True when the text is a plain decimal number (optional sign, digits, one point).
+bool IsSqlNumber(const QString& text);
+
+// The one text form of date-times used in SQL literals and stored values.
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
