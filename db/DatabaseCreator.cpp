@@ -1,0 +1,240 @@
+#include "db/DatabaseCreator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+
+#include <ibase.h>
+
+static void InitSchemaResources()
+{
+    // The schema files live in a resource of this static library; referencing the
+    // initialiser keeps the linker from dropping it.
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace {
+
+QString SchemaResource(DbKind kind, SchemaPart part)
+{
+    const bool pictures = part == SchemaPart::Pictures;
+    if (kind == DbKind::Mdb)
+        return pictures ? QStringLiteral(":/schema/sqlite-pictures.sql")
+                        : QStringLiteral(":/schema/sqlite.sql");
+    return pictures ? QStringLiteral(":/schema/firebird-pictures.sql")
+                    : QStringLiteral(":/schema/firebird.sql");
+}
+
+// Statements end with ';' at the end of a line; lines starting with "--" are comments.
+bool LoadStatements(DbKind kind, SchemaPart part, QStringList* statements, QString* error)
+{
+    InitSchemaResources();
+    QFile file(SchemaResource(kind, part));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取数据库结构文件 %1").arg(file.fileName());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QString current;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        if (!current.isEmpty())
+            current += QLatin1Char('\n');
+        current += line;
+        if (line.endsWith(QLatin1Char(';'))) {
+            current.chop(1);
+            statements->append(current.trimmed());
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements->append(current.trimmed());
+    return true;
+}
+
+// ---- desktop kind --------------------------------------------------------------------
+
+bool CreateSqlite(const QString& path, const QStringList& statements, QString* error)
+{
+    const QString name = QStringLiteral("qm58-create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            ok = db.transaction();
+            if (!ok)
+                *error = db.lastError().text();
+            QSqlQuery query(db);
+            for (const QString& sql : statements) {
+                if (!ok)
+                    break;
+                if (!query.exec(sql)) {
+                    *error = query.lastError().text() + QStringLiteral("\n") + sql;
+                    ok = false;
+                }
+            }
+            query.finish();
+            if (ok && !db.commit()) {
+                *error = db.lastError().text();
+                ok = false;
+            }
+            if (!ok)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// ---- server kind ---------------------------------------------------------------------
+
+QString IscErrorText(const ISC_STATUS* status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS* cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        parts << QString::fromUtf8(buffer);
+    return parts.isEmpty() ? QStringLiteral("Firebird error") : parts.join(QStringLiteral("; "));
+}
+
+bool Failed(const ISC_STATUS* status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+QByteArray Quoted(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return "'" + doubled.toUtf8() + "'";
+}
+
+void AddDpbText(QByteArray* dpb, char tag, const QByteArray& value)
+{
+    dpb->append(tag);
+    dpb->append(static_cast<char>(value.size()));
+    dpb->append(value);
+}
+
+bool ExecIsc(isc_db_handle* db, const QByteArray& sql, QString* error)
+{
+    ISC_STATUS_ARRAY status = {};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, db, 0, nullptr), Failed(status)) {
+        *error = IscErrorText(status);
+        return false;
+    }
+    isc_dsql_execute_immediate(status, db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
+    if (Failed(status)) {
+        *error = IscErrorText(status) + QStringLiteral("\n") + QString::fromUtf8(sql);
+        ISC_STATUS_ARRAY ignored = {};
+        isc_rollback_transaction(ignored, &tr);
+        return false;
+    }
+    isc_commit_transaction(status, &tr);
+    if (Failed(status)) {
+        *error = IscErrorText(status);
+        ISC_STATUS_ARRAY ignored = {};
+        isc_rollback_transaction(ignored, &tr);
+        return false;
+    }
+    return true;
+}
+
+bool CreateFirebird(const QString& path, const QStringList& statements,
+                    const ServerCredentials& credentials, QString* error)
+{
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    const QByteArray create = "CREATE DATABASE " + Quoted(path) + " USER " + Quoted(credentials.user)
+                              + " PASSWORD " + Quoted(credentials.password)
+                              + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+    isc_dsql_execute_immediate(status, &db, &tr, 0, create.constData(), SQL_DIALECT_V6, nullptr);
+    if (Failed(status)) {
+        *error = IscErrorText(status);
+        return false;
+    }
+    // Re-attach with the UTF8 connection character set so that texts in the schema
+    // (defaults) arrive as written.
+    isc_detach_database(status, &db);
+    QByteArray dpb;
+    dpb.append(static_cast<char>(isc_dpb_version1));
+    AddDpbText(&dpb, isc_dpb_user_name, credentials.user.toUtf8());
+    AddDpbText(&dpb, isc_dpb_password, credentials.password.toUtf8());
+    AddDpbText(&dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    const QByteArray file = path.toUtf8();
+    db = 0;
+    isc_attach_database(status, static_cast<short>(file.size()), file.constData(), &db,
+                        static_cast<short>(dpb.size()), dpb.constData());
+    if (Failed(status)) {
+        *error = IscErrorText(status);
+        QFile::remove(path);
+        return false;
+    }
+    for (const QString& sql : statements) {
+        if (!ExecIsc(&db, sql.toUtf8(), error)) {
+            // DROP DATABASE also works for a database on a server, where the file is not ours to delete.
+            ISC_STATUS_ARRAY dropStatus = {};
+            isc_drop_database(dropStatus, &db);
+            if (Failed(dropStatus)) {
+                ISC_STATUS_ARRAY ignored = {};
+                isc_detach_database(ignored, &db);
+                QFile::remove(path);
+            }
+            return false;
+        }
+    }
+    isc_detach_database(status, &db);
+    if (Failed(status)) {
+        *error = IscErrorText(status);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreateDatabase(const QString& path, SchemaPart part, const ServerCredentials& credentials,
+                    QString* error)
+{
+    QString scratch;
+    QString& message = error ? *error : scratch;
+    message.clear();
+
+    const DbKind kind = SqlDialect::KindOfPath(path);
+    if (kind == DbKind::None) {
+        message = QStringLiteral("无法识别的数据库类型：%1（扩展名应为 mdb 或 fdb）").arg(path);
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        message = QStringLiteral("数据库文件已存在：%1").arg(path);
+        return false;
+    }
+    QStringList statements;
+    if (!LoadStatements(kind, part, &statements, &message))
+        return false;
+
+    bool ok = false;
+    if (kind == DbKind::Mdb) {
+        ok = CreateSqlite(path, statements, &message);
+        if (!ok)
+            QFile::remove(path);
+    } else {
+        ok = CreateFirebird(path, statements, credentials, &message);
+    }
+    if (!ok && message.isEmpty())
+        message = QStringLiteral("无法创建数据库：%1").arg(path);
+    return ok;
+}
