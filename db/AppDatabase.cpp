@@ -1,0 +1,46 @@
+#include "db/AppDatabase.h"
+
+AppDatabase& SharedDb()
+{
+    static AppDatabase db;
+    return db;
+}
+
+bool ConnectSharedDb(const QString& databasePath, const QString& picturePath,
+                     const ServerCredentials& credentials)
+{
+    AppDatabase& db = SharedDb();
+    db.databasePath = databasePath;
+    db.pictureDatabasePath = picturePath;
+    db.credentials = credentials;
+    db.dialect = SqlDialect::ForPath(databasePath, credentials);
+    if (db.dialect.Kind() == DbKind::None) {
+        db.connection.Close();
+        db.connection.SetLastError(QStringLiteral("无法识别的数据库类型：") + databasePath);
+        return false;
+    }
+    db.connection.Open(db.dialect.ConnectionText(databasePath));
+    return db.connection.IsOpen();
+}
+
+void EnsureConnected()
+{
+    AppDatabase& db = SharedDb();
+    if (!db.connection.IsOpen() && db.dialect.Kind() != DbKind::None)
+        db.connection.Open(db.dialect.ConnectionText(db.databasePath));
+}
+
+bool ExecuteSql(const QString& sql)
+{
+    return SharedDb().connection.Execute(sql);
+}
+
+QString NumericCast(const QString& expr)
+{
+    return SharedDb().dialect.NumericCast(expr);
+}
+
+QString DateLiteral(const QDateTime& t)
+{
+    return SharedDb().dialect.DateLiteral(t);
+}

@@ -1,0 +1,345 @@
+#include "db/DbConnection.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "db/SqlTranslator.h"
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// The desktop engine's val(): the leading decimal number of a text (blanks ignored), 0 when none.
+void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (type == SQLITE_INTEGER) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    }
+    if (type == SQLITE_FLOAT) {
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    QByteArray digits;
+    bool seenDigit = false, seenPoint = false, seenExp = false;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            seenDigit = true;
+        } else if ((c == '+' || c == '-') && (digits.isEmpty() || digits.endsWith('e'))) {
+            digits += c;
+        } else if (c == '.' && !seenPoint && !seenExp) {
+            digits += c;
+            seenPoint = true;
+        } else if ((c == 'e' || c == 'E') && seenDigit && !seenExp && p[1] != '\0') {
+            digits += 'e';
+            seenExp = true;
+        } else {
+            break;
+        }
+    }
+    while (!digits.isEmpty() && (digits.endsWith('e') || digits.endsWith('+') || digits.endsWith('-')))
+        digits.chop(1);
+    if (!seenDigit) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    bool ok = false;
+    if (!seenPoint && !seenExp) {
+        const qlonglong v = digits.toLongLong(&ok);
+        if (ok) {
+            sqlite3_result_int64(ctx, v);
+            return;
+        }
+    }
+    const double d = digits.toDouble(&ok);
+    sqlite3_result_double(ctx, ok ? d : 0.0);
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("数据库操作失败");
+    return t;
+}
+
+// The value of key=... in a connection text, up to the next ';'.
+QString textValue(const QString& text, const QString& key)
+{
+    const int at = text.indexOf(key + QLatin1Char('='), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    const int start = at + key.size() + 1;
+    const int end = text.indexOf(QLatin1Char(';'), start);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+}  // namespace
+
+DbConnection::DbConnection()
+    : name_(QStringLiteral("qm58-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+DbConnection::~DbConnection()
+{
+    Close();
+}
+
+QSqlDatabase DbConnection::Database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+bool DbConnection::Open(const QString& connectionText)
+{
+    Close();
+    keyCache_.clear();
+    static const QString jetKey = QStringLiteral("Data Source=");
+    static const QString fbKey = QStringLiteral("DbName=");
+    QString path;
+    ServerCredentials fbCreds;
+    if (connectionText.startsWith(QLatin1String("Provider=Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive)) {
+        const int at = connectionText.indexOf(jetKey, 0, Qt::CaseInsensitive);
+        path = at < 0 ? QString() : connectionText.mid(at + jetKey.size());
+        dialect_ = SqlDialect(DbKind::Mdb);
+    } else if (connectionText.startsWith(QLatin1String("Driver=Firebird/InterBase(r) driver"), Qt::CaseInsensitive)) {
+        const int at = connectionText.indexOf(fbKey, 0, Qt::CaseInsensitive);
+        path = at < 0 ? QString() : connectionText.mid(at + fbKey.size());
+        const QString head = at < 0 ? connectionText : connectionText.left(at);
+        fbCreds = ServerCredentials{textValue(head, QStringLiteral("Uid")),
+                                    textValue(head, QStringLiteral("Pwd"))};
+        dialect_ = SqlDialect(DbKind::Fdb, fbCreds);
+    } else {
+        dialect_ = SqlDialect();
+        lastError_ = QStringLiteral("无法识别的数据库类型");
+        return false;
+    }
+    path_ = path;
+    if (path.isEmpty()) {
+        lastError_ = QStringLiteral("未设置数据库路径");
+        return false;
+    }
+
+    if (dialect_.Kind() == DbKind::Mdb) {
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            lastError_ = QStringLiteral("数据库文件不存在：") + path;
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            lastError_ = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            return false;
+        }
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            lastError_ = QStringLiteral("不是可用的 SQLite 数据库文件：") + path + QStringLiteral("（")
+                + errorText(probe.lastError()) + QStringLiteral("）");
+            probe = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            return false;
+        }
+        probe.finish();
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+            if (h)
+                sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        sqliteVal, nullptr, nullptr);
+        }
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name_);
+        db.setDatabaseName(path);
+        db.setUserName(fbCreds.user);
+        db.setPassword(fbCreds.password);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!db.open()) {
+            lastError_ = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            return false;
+        }
+    }
+    lastError_.clear();
+    inTransaction_ = false;
+    return true;
+}
+
+bool DbConnection::Close()
+{
+    if (!QSqlDatabase::contains(name_)) {
+        lastError_.clear();
+        return true;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (inTransaction_)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    inTransaction_ = false;
+    lastError_.clear();
+    return true;
+}
+
+bool DbConnection::IsOpen() const
+{
+    return QSqlDatabase::contains(name_) && Database().isOpen();
+}
+
+QString DbConnection::Translate(const QString& sql) const
+{
+    return dialect_.Kind() == DbKind::Mdb ? TranslateDesktopSql(sql) : sql;
+}
+
+bool DbConnection::Execute(const QString& sql, int* affected)
+{
+    if (affected)
+        *affected = 0;
+    if (!IsOpen()) {
+        lastError_ = QStringLiteral("数据库未连接");
+        return false;
+    }
+    QSqlQuery q(Database());
+    if (!q.exec(Translate(sql))) {
+        lastError_ = errorText(q.lastError());
+        return false;
+    }
+    if (affected)
+        *affected = q.numRowsAffected();
+    lastError_.clear();
+    return true;
+}
+
+bool DbConnection::BeginTrans()
+{
+    if (!IsOpen()) {
+        lastError_ = QStringLiteral("数据库未连接");
+        return false;
+    }
+    if (inTransaction_) {
+        lastError_ = QStringLiteral("事务已经开始");
+        return false;
+    }
+    QSqlDatabase db = Database();
+    if (!db.transaction()) {
+        lastError_ = errorText(db.lastError());
+        return false;
+    }
+    inTransaction_ = true;
+    lastError_.clear();
+    return true;
+}
+
+bool DbConnection::CommitTrans()
+{
+    if (!inTransaction_) {
+        lastError_ = QStringLiteral("没有进行中的事务");
+        return false;
+    }
+    QSqlDatabase db = Database();
+    if (!db.commit()) {
+        lastError_ = errorText(db.lastError());
+        db.rollback();
+        inTransaction_ = false;
+        return false;
+    }
+    inTransaction_ = false;
+    lastError_.clear();
+    return true;
+}
+
+bool DbConnection::RollbackTrans()
+{
+    if (!inTransaction_) {
+        lastError_ = QStringLiteral("没有进行中的事务");
+        return false;
+    }
+    QSqlDatabase db = Database();
+    inTransaction_ = false;
+    if (!db.rollback()) {
+        lastError_ = errorText(db.lastError());
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+bool DbConnection::SetMode(int mode)
+{
+    if (mode < 0 || mode > 16) {
+        lastError_ = QStringLiteral("连接模式值不在0-16之间");
+        return false;
+    }
+    mode_ = mode;
+    lastError_.clear();
+    return true;
+}
+
+QString DbConnection::Provider() const
+{
+    switch (dialect_.Kind()) {
+    case DbKind::Mdb: return QStringLiteral("SQLite");
+    case DbKind::Fdb: return QStringLiteral("Firebird");
+    default: return {};
+    }
+}
+
+QString DbConnection::Version() const
+{
+    if (!IsOpen())
+        return {};
+    QSqlQuery q(Database());
+    const QString sql = dialect_.Kind() == DbKind::Mdb
+        ? QStringLiteral("select sqlite_version()")
+        : QStringLiteral("select rdb$get_context('SYSTEM','ENGINE_VERSION') from rdb$database");
+    if (q.exec(sql) && q.next())
+        return q.value(0).toString();
+    return {};
+}
+
+QStringList DbConnection::KeyColumns(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = keyCache_.constFind(key);
+    if (it != keyCache_.constEnd())
+        return *it;
+    QStringList cols;
+    if (IsOpen()) {
+        QSqlDatabase db = Database();
+        QSqlIndex index = db.primaryIndex(dialect_.Kind() == DbKind::Fdb ? table.toUpper() : table);
+        for (int i = 0; i < index.count(); ++i)
+            cols << index.fieldName(i).toLower();
+    }
+    keyCache_.insert(key, cols);
+    return cols;
+}
