@@ -229,8 +229,10 @@ bool CreateDatabase(const QString& path, SchemaPart part, const ServerCredential
     bool ok = false;
     if (kind == DbKind::Mdb) {
         ok = CreateSqlite(path, statements, &message);
-        if (!ok)
+        if (!ok) {
             QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));
+        }
     } else {
         ok = CreateFirebird(path, statements, credentials, &message);
     }
