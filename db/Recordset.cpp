@@ -878,9 +878,12 @@ bool Recordset::writeRow()
                 keyValues << edit_[names_.indexOf(k)];
             where = keys_.join(QStringLiteral("=? AND ")) + QStringLiteral("=?");
         } else if (fb && !keys_.isEmpty()) {
-            if (q.next())
+            // The driver hands back the RETURNING values as the single current row.
+            const bool positioned = q.next() || q.isValid() || q.record().count() > 0;
+            if (positioned)
                 for (int i = 0; i < keys_.size(); ++i)
-                    keyValues << q.value(i);
+                    if (q.value(i).isValid())
+                        keyValues << q.value(i);
             if (keyValues.size() == keys_.size())
                 where = keys_.join(QStringLiteral("=? AND ")) + QStringLiteral("=?");
         } else if (!fb) {
@@ -890,7 +893,8 @@ bool Recordset::writeRow()
                 where = QStringLiteral("rowid=?");
             }
         }
-        q.finish();
+        // Ends the statement's own transaction so that the row is visible to the next one.
+        q = QSqlQuery();
         Row stored = edit_;
         if (!where.isEmpty()) {
             QSqlQuery r(db);

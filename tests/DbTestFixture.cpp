@@ -1,0 +1,104 @@
+#include "DbTestFixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSqlQuery>
+
+#include "db/DatabaseCreator.h"
+
+QString KindName(DbKind kind)
+{
+    return kind == DbKind::Mdb ? QStringLiteral("SQLite") : QStringLiteral("Firebird");
+}
+
+namespace {
+
+QString schemaHash()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const QDir dir(QStringLiteral(QM58_SOURCE_DIR "/schema"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            h.addData(f.readAll());
+    }
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+}  // namespace
+
+bool MakeTestDatabase(DbKind kind, bool pictures, const QString& target, QString* error)
+{
+    const QString ext = kind == DbKind::Mdb ? QStringLiteral("mdb") : QStringLiteral("fdb");
+    const QString base = QStringLiteral(QM58_TEST_TMP "/templates");
+    QDir().mkpath(base);
+    const QString templ = base + QStringLiteral("/%1-%2.%3")
+                                     .arg(pictures ? QStringLiteral("pictures") : QStringLiteral("main"),
+                                          schemaHash(), ext);
+    {
+        QLockFile lock(templ + QStringLiteral(".lock"));
+        lock.setStaleLockTime(120000);
+        if (!lock.lock()) {
+            *error = QStringLiteral("cannot lock template");
+            return false;
+        }
+        if (!QFile::exists(templ)) {
+            const QString building = templ + QStringLiteral(".new.") + ext;
+            QFile::remove(building);
+            if (!CreateDatabase(building, pictures ? SchemaPart::Pictures : SchemaPart::Main,
+                                ServerCredentials{}, error))
+                return false;
+            if (!QFile::rename(building, templ)) {
+                *error = QStringLiteral("cannot rename template");
+                return false;
+            }
+        }
+    }
+    QFile::remove(target);
+    if (!QFile::copy(templ, target)) {
+        *error = QStringLiteral("cannot copy template to ") + target;
+        return false;
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return true;
+}
+
+void DbTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    const QString ext = isMdb() ? QStringLiteral("mdb") : QStringLiteral("fdb");
+    dbPath_ = dir_.filePath(QStringLiteral("房产中介.") + ext);
+    picturePath_ = dir_.filePath(QStringLiteral("图片.") + ext);
+    QString error;
+    ASSERT_TRUE(MakeTestDatabase(kind(), false, dbPath_, &error)) << error.toStdString();
+    ASSERT_TRUE(MakeTestDatabase(kind(), true, picturePath_, &error)) << error.toStdString();
+    ASSERT_TRUE(ConnectSharedDb(dbPath_, picturePath_))
+        << SharedDb().connection.LastError().toStdString();
+}
+
+void DbTest::TearDown()
+{
+    SharedDb().connection.Close();
+}
+
+void DbTest::exec(const QString& sql)
+{
+    ASSERT_TRUE(conn().Execute(sql)) << sql.toStdString() << ": " << conn().LastError().toStdString();
+}
+
+QString DbTest::scalar(const QString& sql)
+{
+    Recordset rs;
+    if (!rs.Open(sql, conn()))
+        return QStringLiteral("<error: ") + rs.LastError() + QStringLiteral(">");
+    return rs.GetText(0);
+}
+
+qint64 DbTest::countRows(const QString& table, const QString& where)
+{
+    return scalar(QStringLiteral("select count(*) from ") + table
+                  + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
+        .toLongLong();
+}
