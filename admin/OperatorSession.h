@@ -1,0 +1,34 @@
+#pragma once
+// The logged-in operator and the permissions loaded for him at login.
+#include <QString>
+#include <array>
+
+#include "admin/PermissionNames.h"
+
+class PermissionSet {
+public:
+    // Flag of a permission by name; unknown names are never held.
+    bool Has(const QString& name) const;
+    // Sets a flag by name; false when the name is not one of the 52.
+    bool Set(const QString& name, bool held);
+    void Clear() { flags_.fill(false); }
+    int HeldCount() const;
+
+private:
+    std::array<bool, kPermissionCount> flags_{};
+};
+
+struct OperatorSession {
+    QString OperatorId;       // operator number as typed at login (czy_id)
+    QString OperatorName;
+    QString PasswordDigest;
+    bool LoggedIn = false;
+    PermissionSet Permissions;
+
+    void Clear();
+};
+
+// The one session of this program run.
+OperatorSession& Session();
+// The permission of that name in the session.
+bool HasPermission(const QString& name);
