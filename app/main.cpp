@@ -1,1 +1,87 @@
-int main() { return 0; }
+// Start-up: one copy per user, the ini files, the database, then the main window.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QRawFont>
+
+#include "app/core/ProgramFolder.h"
+#include "app/core/SingleInstance.h"
+#include "app/core/StartupConfig.h"
+#include "app/core/StartupSteps.h"
+#include "app/core/StartupTasks.h"
+#include "app/shell/SessionHooks.h"
+#include "app/shell/TaskWindowCatalog.h"
+#include "db/AppDatabase.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageSeam.h"
+
+namespace {
+
+// Chinese texts need a font with CJK glyphs; add one behind the default when it has none.
+void UseChineseFont(QApplication& app)
+{
+    QFont font = QApplication::font();
+    if (QRawFont::fromFont(font).supportsCharacter(U'房'))
+        return;
+    const QString wqy = QStringLiteral("WenQuanYi Micro Hei");
+    if (!QFontDatabase::families().contains(wqy))
+        return;
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    families << wqy;
+    font.setFamilies(families);
+    app.setFont(font);
+}
+
+QString ConnectionFailureText(const StartupConfig& config)
+{
+    QString text = QStringLiteral("无法连接服务器\r\n请检查网络");
+    QString reason = SharedDb().connection.LastError();
+    if (config.databasePath.isEmpty())
+        reason = QStringLiteral("“%1”中没有设置数据库路径").arg(QString::fromUtf8(StartupConfig::kConfigFile));
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + reason;
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
+    UseChineseFont(app);
+
+    // Runs without anyone at the screen (tests, scripts) get messages on stderr instead of
+    // dialogs that would wait for a click.
+    StderrMessages stderrMessages;
+    if (!qEnvironmentVariableIsEmpty("QM58_NONINTERACTIVE"))
+        Messages::Install(&stderrMessages);
+
+    SingleInstance instance;
+    if (!instance.TryAcquire())
+        return 0;
+
+    ProgramFolder::Set(ProgramFolder::FromArguments(QApplication::arguments(),
+                                                    QApplication::applicationDirPath()));
+    const StartupConfig config = StartupConfig::Read(ProgramFolder::Path());
+
+    if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials)) {
+        Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
+        return 1;
+    }
+
+    RegisterStartupSteps(StartupTasks::Shared());
+    RegisterTaskWindows();
+
+    MainWindow window;
+    window.SetBackgroundPicture(config.backgroundPath);
+    InstallSessionHooks(window);
+    window.ResetNavigation();
+    window.showMaximized();
+
+    // The steps use the shared connection, so they run here on the window thread, each as
+    // soon as the event loop is idle.
+    StartupTasks::Shared().Start();
+    return app.exec();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The start-up background task: a fixed sequence of named steps that load shared data and
+// tidy the database once the main window is up.
+//
+// The steps use the shared database connection, so they run on the window thread, one step
+// per pass of the event loop: the window stays usable while they run, and the connection is
+// never used from two threads. Code that needs a step's result before it might have run
+// calls Finish(), which runs whatever is still pending at once.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class StartupTasks
+{
+public:
+    using Step = std::function<void()>;
+
+    // The steps in the order they run. A step registered under one of these names takes its
+    // place in this order whenever it is registered; other names run after them, in the order
+    // they were registered.
+    static constexpr const char* kLookupLists = "lookup lists";
+    static constexpr const char* kNumberingPrefixes = "numbering prefixes";
+    static constexpr const char* kPruneLog = "prune log";
+    static constexpr const char* kReleaseLapsedHolds = "release lapsed holds";
+    static constexpr const char* kLoadSettings = "load settings";
+    static constexpr const char* kGridAvailable = "grid available";
+    static QStringList StandardOrder();
+
+    // The program's one sequence.
+    static StartupTasks& Shared();
+
+    // Adds (or replaces) the step of this name.
+    void Register(const QString& name, Step step);
+    // Names of the registered steps in the order they will run.
+    QStringList Names() const;
+
+    // Queues the steps on the event loop; returns at once. Does nothing after the first call.
+    void Start();
+    // Runs every step that has not run yet, now, in order.
+    void Finish();
+    bool Finished() const;
+    // Names of the steps that have run, in the order they ran.
+    QStringList Done() const { return m_done; }
+
+    // Forgets every step and what has run (for tests).
+    void Clear();
+
+private:
+    struct Entry
+    {
+        QString name;
+        Step step;
+        bool ran = false;
+    };
+    void sort();
+    // Runs the next pending step; false when none is left.
+    bool runNext();
+    void scheduleNext();
+
+    std::vector<Entry> m_steps;
+    QStringList m_done;
+    bool m_started = false;
+    bool m_running = false;
+};

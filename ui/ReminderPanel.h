@@ -1,0 +1,39 @@
+#pragma once
+// The work-reminder panel in the main window's work area: a title "工作提示", a close button,
+// a two-line summary and one "点击查看" button per line. Hidden until login fills it.
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+class ReminderPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 250;
+    static constexpr int kHeight = 100;
+
+    explicit ReminderPanel(QWidget* parent = nullptr);
+
+    // The two-line summary (rich text).
+    void SetSummary(const QString& richText);
+    QString Summary() const;
+
+    QLabel* SummaryLabel() const { return m_summary; }
+    QPushButton* CloseButton() const { return m_close; }
+    // "点击查看" of the first line: rentals whose term has ended.
+    QPushButton* RentalButton() const { return m_rental; }
+    // "点击查看" of the second line: follow-ups that are due.
+    QPushButton* FollowUpButton() const { return m_followUp; }
+
+signals:
+    void rentalRequested();
+    void followUpRequested();
+
+private:
+    QLabel* m_title = nullptr;
+    QLabel* m_summary = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_rental = nullptr;
+    QPushButton* m_followUp = nullptr;
+};
