@@ -1,0 +1,164 @@
+// qm58-newfolder: makes a new program folder with its ini files, an empty export folder and
+// a main and a picture database of either kind, optionally filled with a sample agency.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "DemoAgency.h"
+#include "FolderSeed.h"
+#include "db/DatabaseCreator.h"
+
+namespace {
+
+void Say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int Fail(const QString& text)
+{
+    Say(QStringLiteral("qm58-newfolder: ") + text);
+    return 1;
+}
+
+// Builds the whole folder in `dir` (a fresh temporary folder).
+bool BuildFolder(const QString& dir, DbKind kind, const ServerCredentials& credentials, qint64 demo,
+                 QString* error)
+{
+    if (!WriteConfigFiles(dir, kind, credentials, error))
+        return false;
+    if (!QDir(dir).mkdir(QStringLiteral("Excel文件"))) {
+        *error = QStringLiteral("无法创建文件夹 Excel文件");
+        return false;
+    }
+    const QString mainPath = QDir(dir).filePath(MainDatabaseName(kind));
+    const QString picturePath = QDir(dir).filePath(PictureDatabaseName(kind));
+    Say(QStringLiteral("创建数据库 %1").arg(MainDatabaseName(kind)));
+    if (!CreateDatabase(mainPath, SchemaPart::Main, credentials, error))
+        return false;
+    Say(QStringLiteral("创建图片数据库 %1").arg(PictureDatabaseName(kind)));
+    if (!CreateDatabase(picturePath, SchemaPart::Pictures, credentials, error))
+        return false;
+
+    try {
+        SeedDb main(mainPath, credentials);
+        SeedDb pictures(picturePath, credentials);
+        main.begin();
+        pictures.begin();
+        SeedDefaults(main);
+        if (demo > 0) {
+            QElapsedTimer timer;
+            timer.start();
+            Say(QStringLiteral("生成示例数据：%1 条房源").arg(demo));
+            const DemoCounts made = FillDemo(main, pictures, demo, QDateTime::currentDateTime(), Say);
+            Say(QStringLiteral("楼盘 %1，房东 %2，房源 %3，客户 %4，租售 %5，预留预售 %6，看房 %7，跟进 %8，日志 %9，图片 %10")
+                    .arg(made.buildings).arg(made.landlords).arg(made.listings).arg(made.customers)
+                    .arg(made.deals).arg(made.holds).arg(made.viewings).arg(made.followUps).arg(made.logs)
+                    .arg(made.pictures));
+            Say(QStringLiteral("提交事务…"));
+            main.commit();
+            pictures.commit();
+            Say(QStringLiteral("用时 %1 秒").arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+        } else {
+            main.commit();
+            pictures.commit();
+        }
+        main.close();
+        pictures.close();
+    } catch (const SeedError& e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qm58-newfolder"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("创建新的程序文件夹（配置文件、数据库、Excel文件）。"));
+    parser.addHelpOption();
+    const QCommandLineOption kindOption(QStringLiteral("kind"), QStringLiteral("数据库类型：mdb（默认）或 fdb。"),
+                                        QStringLiteral("mdb|fdb"), QStringLiteral("mdb"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("加入约 N 条房源的示例数据。"),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption passwordOption(QStringLiteral("server-password"),
+                                            QStringLiteral("服务器口令（写入 配置.ini），默认 gondolier。"),
+                                            QStringLiteral("PW"));
+    parser.addOption(kindOption);
+    parser.addOption(demoOption);
+    parser.addOption(passwordOption);
+    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("要创建的文件夹。"));
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return Fail(QStringLiteral("请给出一个目标文件夹。用法：qm58-newfolder [--kind mdb|fdb] [--demo N] "
+                                   "[--server-password PW] DIR"));
+    const QString kindText = parser.value(kindOption).toLower();
+    DbKind kind = DbKind::None;
+    if (kindText == QLatin1String("mdb"))
+        kind = DbKind::Mdb;
+    else if (kindText == QLatin1String("fdb"))
+        kind = DbKind::Fdb;
+    else
+        return Fail(QStringLiteral("未知的数据库类型“%1”：应为 mdb 或 fdb。").arg(parser.value(kindOption)));
+    bool demoOk = false;
+    const qint64 demo = parser.value(demoOption).toLongLong(&demoOk);
+    if (!demoOk || demo < 0)
+        return Fail(QStringLiteral("--demo 需要一个不小于 0 的整数，而不是“%1”。").arg(parser.value(demoOption)));
+    ServerCredentials credentials;
+    if (parser.isSet(passwordOption))
+        credentials.password = parser.value(passwordOption);
+
+    const QFileInfo target(QDir::current().absoluteFilePath(positional.front()));
+    const QString targetPath = QDir::cleanPath(target.absoluteFilePath());
+    bool replaceEmptyDir = false;
+    if (target.exists() || target.isSymLink()) {
+        if (!target.isDir())
+            return Fail(QStringLiteral("“%1”已存在且不是文件夹。").arg(targetPath));
+        if (!QDir(targetPath).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            return Fail(QStringLiteral("文件夹“%1”已存在且不为空。").arg(targetPath));
+        replaceEmptyDir = true;
+    }
+    const QFileInfo parent(QFileInfo(targetPath).absolutePath());
+    if (!parent.isDir())
+        return Fail(QStringLiteral("上级文件夹“%1”不存在。").arg(parent.absoluteFilePath()));
+    if (!parent.isWritable())
+        return Fail(QStringLiteral("上级文件夹“%1”不可写。").arg(parent.absoluteFilePath()));
+
+    // Everything is made in a hidden sibling and renamed into place at the end, so a failure
+    // or an interruption never leaves a half-made folder under the target name.
+    QTemporaryDir work(QDir(parent.absoluteFilePath()).filePath(QStringLiteral(".%1.making-XXXXXX")
+                                                                   .arg(QFileInfo(targetPath).fileName())));
+    if (!work.isValid())
+        return Fail(QStringLiteral("无法在“%1”中创建临时文件夹：%2").arg(parent.absoluteFilePath(), work.errorString()));
+
+    QString error;
+    if (!BuildFolder(work.path(), kind, credentials, demo, &error))
+        return Fail(error);
+
+    QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (replaceEmptyDir && !QDir().rmdir(targetPath))
+        return Fail(QStringLiteral("无法替换空文件夹“%1”。").arg(targetPath));
+    if (!QDir().rename(work.path(), targetPath))
+        return Fail(QStringLiteral("无法把临时文件夹改名为“%1”。").arg(targetPath));
+    work.setAutoRemove(false);
+    Say(QStringLiteral("已创建 %1").arg(targetPath));
+    return 0;
+}
