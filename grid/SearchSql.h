@@ -1,0 +1,41 @@
+#pragma once
+// The search scheme shared by the list windows: a query-type drop-down whose entry picks the
+// column, "模糊" choosing between a contains-match and an exact match, and a date range.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace SearchText {
+inline const QString EmptyText = QStringLiteral("请输入查询内容！");
+inline const QString BadRange = QStringLiteral("开始时间不能大于等于截止日期");
+inline const QString TypePlaceholder = QStringLiteral("查询类型");
+}  // namespace SearchText
+
+// One entry of a query-type drop-down: its text, its value, the column it searches (empty for
+// "查询全部").
+struct SearchField
+{
+    QString item;
+    int value = 0;
+    QString column;
+};
+
+// column + " like'%" + text + "%'" when fuzzy, else column + " like'" + text + "'"; the text
+// quoted, so an apostrophe searches instead of ending the literal.
+QString LikeCondition(const QString& column, const QString& text, bool fuzzy);
+
+// column + " >= " + literal of start's midnight + " and " + column + " < " + literal of
+// end's midnight (the date quotes of the shared connection's kind).
+QString DateRangeCondition(const QString& column, const QDate& start, const QDate& end);
+
+// What a list's search comes to: a message to show instead (and the list left as it was), or
+// the new current query.
+struct ListSearchPlan
+{
+    enum class Refusal { None, Range, EmptyText };
+    Refusal refusal = Refusal::None;
+    QString message;   // SearchText::BadRange (title "错误提示", error icon) or EmptyText ("提示")
+    QString query;     // the list's base query + WHERE clause, when not refused
+
+    bool Refused() const { return refusal != Refusal::None; }
+};
