@@ -1,0 +1,214 @@
+#include "admin/LookupLists.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <array>
+
+#include "admin/OperatorSession.h"
+#include "db/AppDatabase.h"
+#include "db/Recordset.h"
+
+namespace {
+
+QHash<QString, QStringList>& lookupCache()
+{
+    static QHash<QString, QStringList> cache;
+    return cache;
+}
+
+constexpr std::array<RecordKind, 5> kKinds = {RecordKind::Building, RecordKind::Listing,
+                                              RecordKind::Landlord, RecordKind::Customer,
+                                              RecordKind::Deal};
+
+struct NumberingState {
+    std::array<NumberPrefix, 5> prefixes;
+    QSet<QString> handedOut;   // every number given in this run
+    NumberClock clock;
+
+    NumberingState() { resetPrefixes(); }
+    void resetPrefixes()
+    {
+        for (RecordKind kind : kKinds)
+            prefixes[size_t(kind)] = NumberPrefix{DefaultNumberPrefix(kind), false};
+    }
+};
+
+NumberingState& numbering()
+{
+    static NumberingState state;
+    return state;
+}
+
+QString baseNumber(RecordKind kind)
+{
+    const NumberPrefix p = NumberPrefixOf(kind);
+    QString number = p.prefix;
+    if (p.includeOperator)
+        number += Session().OperatorId + QLatin1Char('-');
+    return number + NumberStamp();
+}
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+bool keyExists(const QString& table, const QString& keyColumn, const QString& key)
+{
+    Recordset rs;
+    if (!rs.Open(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
+                     + keyColumn + QStringLiteral("=") + SqlQuoted(key),
+                 SharedDb().connection))
+        return false;   // unknown: the insert itself will report a duplicate
+    return rs.GetField(0).toLongLong() > 0;
+}
+
+// The first of base, base-2, base-3, ... that is not taken; remembered as handed out.
+template <typename Taken>
+QString firstFree(const QString& base, Taken taken)
+{
+    QSet<QString>& handed = numbering().handedOut;
+    QString candidate = base;
+    for (int n = 2; handed.contains(candidate) || taken(candidate); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    handed.insert(candidate);
+    return candidate;
+}
+
+}  // namespace
+
+QStringList LookupTableLoadOrder()
+{
+    return {QStringLiteral("h_ldlx"), QStringLiteral("h_ddlx"), QStringLiteral("h_gwyt"),
+            QStringLiteral("h_xxly"), QStringLiteral("h_hxjg"), QStringLiteral("h_fwcx"),
+            QStringLiteral("h_zjlx"), QStringLiteral("h_fwxz"), QStringLiteral("h_zhdj"),
+            QStringLiteral("h_zlfg"), QStringLiteral("h_zlmzq"), QStringLiteral("h_zbhj"),
+            QStringLiteral("h_snss")};
+}
+
+bool LoadLookupLists()
+{
+    bool allRead = true;
+    QHash<QString, QStringList>& cache = lookupCache();
+    for (const QString& table : LookupTableLoadOrder()) {
+        if (!cache.value(table).isEmpty())
+            continue;
+        Recordset rs;
+        if (!rs.Open(table, SharedDb().connection, false)) {
+            allRead = false;
+            continue;
+        }
+        QStringList entries;
+        rs.MoveFirst();
+        while (!rs.IsEOF()) {
+            entries << rs.GetText(QStringLiteral("lx_name"));
+            rs.MoveNext();
+        }
+        rs.Close();
+        cache.insert(table, entries);
+    }
+    return allRead;
+}
+
+QStringList LookupList(const QString& table)
+{
+    return lookupCache().value(table);
+}
+
+void ResetLookupLists()
+{
+    lookupCache().clear();
+}
+
+QString RecordKindName(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Building: return QStringLiteral("楼盘");
+    case RecordKind::Listing: return QStringLiteral("房源");
+    case RecordKind::Landlord: return QStringLiteral("房东");
+    case RecordKind::Customer: return QStringLiteral("客户");
+    case RecordKind::Deal: return QStringLiteral("合同");
+    }
+    return {};
+}
+
+QString DefaultNumberPrefix(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Building: return QStringLiteral("LP");
+    case RecordKind::Listing: return QStringLiteral("FY");
+    case RecordKind::Landlord: return QStringLiteral("FD");
+    case RecordKind::Customer: return QStringLiteral("KH");
+    case RecordKind::Deal: return QStringLiteral("HT");
+    }
+    return {};
+}
+
+NumberPrefix NumberPrefixOf(RecordKind kind)
+{
+    return numbering().prefixes[size_t(kind)];
+}
+
+bool LoadNumberPrefixes()
+{
+    bool allRead = true;
+    for (RecordKind kind : kKinds) {
+        NumberPrefix p{DefaultNumberPrefix(kind), false};
+        Recordset rs;
+        if (rs.Open(QStringLiteral("select * from h_bhqz where lx_name='") + RecordKindName(kind)
+                        + QStringLiteral("'"),
+                    SharedDb().connection)) {
+            rs.MoveFirst();
+            if (!rs.IsEOF()) {
+                const QString prefix = rs.GetText(QStringLiteral("lx_qzm"));
+                if (!prefix.isEmpty())
+                    p = NumberPrefix{prefix, rs.GetField(QStringLiteral("lx_sfgh")).toInt() == 1};
+            }
+            rs.Close();
+        } else {
+            allRead = false;
+        }
+        numbering().prefixes[size_t(kind)] = p;
+    }
+    return allRead;
+}
+
+void SetNumberClock(NumberClock clock)
+{
+    numbering().clock = std::move(clock);
+}
+
+QString NumberStamp(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString NumberStamp()
+{
+    const NumberClock& clock = numbering().clock;
+    return NumberStamp(clock ? clock() : QDateTime::currentDateTime());
+}
+
+QString NewRecordNumber(RecordKind kind)
+{
+    return firstFree(baseNumber(kind), [](const QString&) { return false; });
+}
+
+QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString& keyColumn)
+{
+    if (!isIdentifier(table) || !isIdentifier(keyColumn))
+        return NewRecordNumber(kind);
+    return firstFree(baseNumber(kind), [&](const QString& candidate) {
+        return keyExists(table, keyColumn, candidate);
+    });
+}
+
+void ResetRecordNumbering()
+{
+    NumberingState& state = numbering();
+    state.resetPrefixes();
+    state.handedOut.clear();
+}
