@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QSqlDatabase>
 
 #include "app/core/ProgramFolder.h"
 #include "app/core/SingleInstance.h"
@@ -48,6 +49,10 @@ QString ConnectionFailureText(const StartupConfig& config)
 
 int main(int argc, char** argv)
 {
+    // Qt's list of connections must outlive the shared connection, which closes itself when
+    // the program ends: making the list first makes it go last.
+    QSqlDatabase::contains(QString());
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
     UseChineseFont(app);

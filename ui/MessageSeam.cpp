@@ -57,7 +57,7 @@ int RunBox(QWidget* parent, const QString& title, const QString& text, MessageIc
 
 void WriteStderr(const QString& title, const QString& text)
 {
-    const QByteArray line = (title + QStringLiteral(": ") + DisplayText(text) + QLatin1Char('\n')).toUtf8();
+    const QByteArray line = (QLatin1Char('[') + title + QStringLiteral("] ") + DisplayText(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
 }

@@ -14,6 +14,9 @@ QStringList StartupTasks::StandardOrder()
             QString::fromLatin1(kLoadSettings), QString::fromLatin1(kGridAvailable)};
 }
 
+StartupTasks::StartupTasks() = default;
+StartupTasks::~StartupTasks() = default;
+
 StartupTasks& StartupTasks::Shared()
 {
     static StartupTasks tasks;
@@ -63,12 +66,13 @@ void StartupTasks::Start()
 
 void StartupTasks::scheduleNext()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
+    if (!QCoreApplication::instance()) {
         Finish();
         return;
     }
-    QTimer::singleShot(0, app, [this] {
+    if (!m_context)
+        m_context = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_context.get(), [this] {
         if (runNext())
             scheduleNext();
     });
@@ -113,6 +117,7 @@ bool StartupTasks::Finished() const
 
 void StartupTasks::Clear()
 {
+    m_context.reset();
     m_steps.clear();
     m_done.clear();
     m_started = false;

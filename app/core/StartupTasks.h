@@ -10,7 +10,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QObject;
 
 class StartupTasks
 {
@@ -27,6 +30,11 @@ public:
     static constexpr const char* kLoadSettings = "load settings";
     static constexpr const char* kGridAvailable = "grid available";
     static QStringList StandardOrder();
+
+    StartupTasks();
+    ~StartupTasks();
+    StartupTasks(const StartupTasks&) = delete;
+    StartupTasks& operator=(const StartupTasks&) = delete;
 
     // The program's one sequence.
     static StartupTasks& Shared();
@@ -63,4 +71,6 @@ private:
     QStringList m_done;
     bool m_started = false;
     bool m_running = false;
+    // Owns the queued calls, so none outlives this object.
+    std::unique_ptr<QObject> m_context;
 };

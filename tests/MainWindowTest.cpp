@@ -1,0 +1,433 @@
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageSeam.h"
+#include "ui/NavigationPanel.h"
+#include "ui/ReminderPanel.h"
+#include "ui/TaskWindowRegistry.h"
+#include "ui/WorkArea.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNotLoggedIn = QStringLiteral("提示：请先登陆系统！");
+const QString kNotAllowed = QStringLiteral("提示：未经授权无法执行！");
+
+// A stand-in operator session driving the window's hooks.
+struct FakeSession
+{
+    bool loggedIn = false;
+    QSet<QString> permissions;
+    int loginRequests = 0;
+    int logouts = 0;
+    int resets = 0;
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow::Hooks& h = window.hooks();
+        h.isLoggedIn = [this] { return session.loggedIn; };
+        h.hasPermission = [this](const QString& p) { return session.permissions.contains(p); };
+        h.loginRequested = [this](MainWindow&) { ++session.loginRequests; };
+        h.logout = [this] {
+            ++session.logouts;
+            session.loggedIn = false;
+        };
+        h.resetPermissions = [this] {
+            ++session.resets;
+            session.permissions.clear();
+        };
+        window.resize(800, 600);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        for (const QString& name : registered)
+            TaskWindowRegistry::Unregister(name);
+    }
+
+    // Registers a plain window under `name` and counts how often one is made.
+    void RegisterWindow(const QString& name, const QString& title, int* made = nullptr)
+    {
+        registered << name;
+        RegisterTaskWindow(name, [title, made](MainWindow&) {
+            if (made)
+                ++*made;
+            auto* w = new QWidget;
+            w->setWindowTitle(title);
+            return w;
+        });
+    }
+
+    void LogIn(const QStringList& permissions)
+    {
+        session.loggedIn = true;
+        session.permissions = QSet<QString>(permissions.begin(), permissions.end());
+        window.ApplyPermissions([this](const QString& p) { return session.permissions.contains(p); });
+    }
+
+    void Trigger(const QString& toolbarText)
+    {
+        QAction* action = window.ToolbarAction(toolbarText);
+        ASSERT_NE(action, nullptr) << toolbarText.toStdString();
+        action->trigger();
+    }
+
+    static void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    RecordingMessages messages;
+    FakeSession session;
+    MainWindow window;
+    QStringList registered;
+};
+
+TEST_F(MainWindowTest, StartsLoggedOutWithOnlyListingsOpenAndEveryItemDisabled)
+{
+    EXPECT_EQ(window.windowTitle(), "QM58软件 - 房产中介系统");
+    const NavigationLayout& nav = window.Navigation()->Layout();
+    for (int g = 0; g < 4; ++g)
+        EXPECT_EQ(nav.IsExpanded(g), g == 1) << g;
+    ASSERT_EQ(window.Navigation()->Items().size(), 29);
+    for (QToolButton* item : window.Navigation()->Items())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+
+    EXPECT_EQ(window.Banner(), "→ 欢迎使用QM58软件 - 房产中介系统");
+    EXPECT_EQ(window.StatusPane(0)->text(), "操作员：");
+    EXPECT_EQ(window.StatusPane(1)->text(), "");
+    EXPECT_EQ(window.StatusPane(2)->text(), "系统时间");
+    EXPECT_TRUE(window.StatusPane(3)->text().startsWith("今天是星期"));
+    EXPECT_EQ(window.StatusPane(0)->width(), 150);
+    EXPECT_EQ(window.StatusPane(2)->width(), 200);
+    EXPECT_EQ(window.StatusPane(3)->width(), 100);
+    EXPECT_EQ(window.ClockLabel()->text(), "00:00:00");
+
+    EXPECT_FALSE(window.Reminder()->isVisible());
+    EXPECT_TRUE(window.Reminder()->RentalButton()->isHidden());
+    EXPECT_TRUE(window.Reminder()->FollowUpButton()->isHidden());
+    EXPECT_EQ(window.Reminder()->parentWidget(), window.Work());
+    EXPECT_EQ(window.Reminder()->geometry(), QRect(1, 5, 250, 100));
+}
+
+TEST_F(MainWindowTest, ToolbarHasSevenButtonsInGroupsWithTooltipsAndPictures)
+{
+    const QStringList texts = {"登录", "注销", "新增房源", "新增租售", "贷款计算", "退出", "关于"};
+    const QStringList tips = {"登录软件", "注销软件", "新增房源", "新增租售", "贷款计算器", "退出软件", "关于本软件"};
+    QStringList seen;
+    QSet<QByteArray> pictures;
+    for (QAction* a : window.ToolBar()->actions()) {
+        if (a->isSeparator())
+            seen << "|";
+        else if (!a->text().isEmpty()) {
+            seen << a->text();
+            EXPECT_EQ(a->toolTip(), tips.value(texts.indexOf(a->text()))) << a->text().toStdString();
+            ASSERT_FALSE(a->icon().isNull());
+            const QImage image = a->icon().pixmap(32, 32).toImage();
+            pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+            EXPECT_EQ(a->icon().actualSize(QSize(32, 32)), QSize(32, 32));
+        }
+    }
+    EXPECT_EQ(seen.join(' '), "登录 注销 | 新增房源 | 新增租售 | 贷款计算 | 退出 | 关于");
+    EXPECT_EQ(pictures.size(), 7) << "each button has its own picture";
+}
+
+TEST_F(MainWindowTest, EveryButtonCarriesItsTextAsAccessibleNameAndItemsHaveDistinctPictures)
+{
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        if (!b->text().isEmpty()) {
+            EXPECT_EQ(b->accessibleName(), b->text());
+        }
+    }
+    QSet<QByteArray> pictures;
+    for (QToolButton* item : window.Navigation()->Items()) {
+        const QImage image = item->icon().pixmap(32, 32).toImage();
+        pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(pictures.size(), 29);
+}
+
+TEST_F(MainWindowTest, ExpandingAllGroupsOnASmallWindowNeedsTheScrollBar)
+{
+    NavigationPanel* nav = window.Navigation();
+    QScrollBar* bar = nav->ScrollBar();
+    EXPECT_LT(nav->height(), 600);
+    EXPECT_FALSE(bar->isEnabled());
+
+    for (int g : {0, 2, 3})
+        QTest::mouseClick(nav->Header(g), Qt::LeftButton);
+    EXPECT_EQ(nav->Layout().ContentHeight(), 1340);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_EQ(nav->Layout().ScrollRange(), 1340);
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 1340);
+    // groups are stacked: the last header sits right under the three groups above it
+    EXPECT_EQ(nav->Header(3)->mapTo(nav, QPoint(0, 0)).y(), 245 + 205 + 205);
+
+    for (int g : {0, 1, 2, 3})
+        QTest::mouseClick(nav->Header(g), Qt::LeftButton);
+    EXPECT_EQ(nav->Layout().ContentHeight(), 4 * 24);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(nav->Layout().ScrollRange(), 1);
+    EXPECT_EQ(nav->Layout().ScrollPosition(), 1);
+
+    // a taller window fits everything without scrolling
+    for (int g = 0; g < 4; ++g)
+        nav->SetGroupExpanded(g, true);
+    window.resize(800, 1600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isEnabled());
+}
+
+TEST_F(MainWindowTest, ArrowsBarClicksAndWheelMoveFiftyPixelsAndStopAtTheEnds)
+{
+    NavigationPanel* nav = window.Navigation();
+    for (int g = 0; g < 4; ++g)
+        nav->SetGroupExpanded(g, true);
+    QScrollBar* bar = nav->ScrollBar();
+    const int last = 1340 - nav->height();
+    QToolButton* firstHeader = nav->Header(0);
+    auto contentTop = [&] { return firstHeader->mapTo(nav, QPoint(0, 0)).y(); };
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 50);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(contentTop(), -100);
+
+    QWheelEvent down(QPointF(20, 20), nav->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nav, &down);
+    EXPECT_EQ(bar->value(), 150);
+    EXPECT_EQ(contentTop(), -150);
+
+    for (int i = 0; i < 10; ++i)
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(contentTop(), 0);
+    for (int i = 0; i < 40; ++i)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), last);
+    EXPECT_EQ(contentTop(), -last);
+    QWheelEvent further(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -360),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &further);
+    EXPECT_EQ(bar->value(), last);
+}
+
+TEST_F(MainWindowTest, GatedToolbarButtonsAskForLoginThenPermission)
+{
+    int made = 0;
+    RegisterWindow("新增房源", "新增房源", &made);
+    struct Case
+    {
+        const char* button;
+        const char* permission;
+    };
+    const Case cases[] = {{"新增房源", "新增房源"}, {"新增租售", "新增租售"}, {"贷款计算", "贷款计算器"}};
+    for (const Case& c : cases) {
+        messages.Clear();
+        session = FakeSession{};
+        Trigger(c.button);
+        ASSERT_EQ(messages.Entries().size(), 1) << c.button;
+        EXPECT_EQ(messages.Last().title, "提示");
+        EXPECT_EQ(messages.Last().text, kNotLoggedIn);
+        EXPECT_EQ(messages.Last().icon, MessageIcon::None);
+
+        // logged in with every permission but the one needed
+        session.loggedIn = true;
+        for (QString p : NavigationLayout::Items())
+            session.permissions << p;
+        session.permissions.remove(c.permission);
+        Trigger(c.button);
+        ASSERT_EQ(messages.Entries().size(), 2) << c.button;
+        EXPECT_EQ(messages.Last().text, kNotAllowed);
+    }
+    EXPECT_EQ(made, 0);
+
+    messages.Clear();
+    LogIn({"新增房源"});
+    Trigger("新增房源");
+    Trigger("新增房源");
+    EXPECT_TRUE(messages.Entries().isEmpty());
+    EXPECT_EQ(made, 1) << "one window per name";
+    QWidget* opened = window.TaskWindow("新增房源");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(opened->isWindow());
+    EXPECT_EQ(opened->parentWidget(), &window);
+    EXPECT_EQ(opened->windowModality(), Qt::NonModal);
+}
+
+TEST_F(MainWindowTest, LoginOpensTheLoginWindowOnlyWhenNobodyIsLoggedIn)
+{
+    Trigger("登录");
+    EXPECT_EQ(session.loginRequests, 1);
+    EXPECT_TRUE(messages.Entries().isEmpty());
+
+    session.loggedIn = true;
+    Trigger("登录");
+    EXPECT_EQ(session.loginRequests, 1);
+    ASSERT_EQ(messages.Entries().size(), 1);
+    EXPECT_EQ(messages.Last().title, "提示");
+    EXPECT_EQ(messages.Last().text, "提示：已登录系统！");
+}
+
+TEST_F(MainWindowTest, ItemsFollowPermissionsAndOpenTheirWindows)
+{
+    int made = 0;
+    RegisterWindow("房源列表", "房源列表", &made);
+    LogIn({"房源列表", "贷款计算器", "修改密码"});
+    for (QToolButton* item : window.Navigation()->Items()) {
+        const bool held = session.permissions.contains(item->text());
+        EXPECT_EQ(item->isEnabled(), held) << item->text().toStdString();
+    }
+    QTest::mouseClick(window.Navigation()->Item("房源列表"), Qt::LeftButton);
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(window.TaskWindow("房源列表"), nullptr);
+    EXPECT_EQ(window.TaskWindow("房源列表")->windowTitle(), "房源列表");
+}
+
+TEST_F(MainWindowTest, LogoutClosesTaskWindowsAndReturnsToTheLoggedOutState)
+{
+    RegisterWindow("房源列表", "房源列表");
+    RegisterWindow("客户列表", "客户列表");
+    LogIn({"房源列表", "客户列表"});
+    window.SetBanner("→ 欢迎[<b>张三</b>]进入房产中介系统  您上次登录时间为：");
+    window.SetOperatorNumber("1001");
+    window.Reminder()->show();
+    QPointer<QWidget> listings = window.OpenTaskWindow("房源列表");
+    QPointer<QWidget> customers = window.OpenTaskWindow("客户列表");
+    // a window opened by another window, as an edit window from a list
+    QPointer<QWidget> edit = new QWidget(listings, Qt::Window);
+    edit->show();
+    ASSERT_TRUE(listings && customers && edit->isVisible());
+
+    Trigger("注销");
+    DeleteClosed();
+    EXPECT_EQ(session.logouts, 1);
+    EXPECT_FALSE(session.loggedIn);
+    EXPECT_TRUE(listings.isNull());
+    EXPECT_TRUE(customers.isNull());
+    EXPECT_TRUE(edit.isNull() || !edit->isVisible());
+    EXPECT_EQ(window.TaskWindow("房源列表"), nullptr);
+    EXPECT_FALSE(window.Reminder()->isVisible());
+    EXPECT_EQ(window.Banner(), MainWindow::WelcomeBanner());
+    EXPECT_EQ(window.StatusPane(0)->text(), "操作员：");
+    for (QToolButton* item : window.Navigation()->Items())
+        EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(session.permissions.isEmpty());
+    EXPECT_TRUE(window.isVisible()) << "the main window stays";
+}
+
+TEST_F(MainWindowTest, ReminderButtonsNeedTheirPermissions)
+{
+    int rentals = 0, followUps = 0;
+    RegisterWindow("出租到期提示", "房源出租到期提示列表", &rentals);
+    RegisterWindow("跟进提示", "房源跟进提示列表", &followUps);
+    LogIn({"跟进提示"});
+    ReminderPanel* panel = window.Reminder();
+    panel->SetSummary("您有<font color=red>2</font>条出租到期提示<br>您有<font color=red>3</font>条跟进提示");
+    panel->show();
+    panel->RentalButton()->show();
+    panel->FollowUpButton()->show();
+
+    QTest::mouseClick(panel->RentalButton(), Qt::LeftButton);
+    EXPECT_EQ(rentals, 0);
+    ASSERT_EQ(messages.Entries().size(), 1);
+    EXPECT_EQ(messages.Last().text, kNotAllowed);
+
+    QTest::mouseClick(panel->FollowUpButton(), Qt::LeftButton);
+    EXPECT_EQ(followUps, 1);
+    EXPECT_EQ(messages.Entries().size(), 1);
+
+    QTest::mouseClick(panel->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MainWindowTest, ClockTickShowsTimeDateAndWeekday)
+{
+    window.TickClock(QDateTime(QDate(2024, 3, 10), QTime(9, 5, 0)));
+    EXPECT_EQ(window.ClockLabel()->text(), "09:05:00");
+    EXPECT_EQ(window.StatusPane(2)->text(), "2024年3月10日9时5分");
+    EXPECT_EQ(window.StatusPane(3)->text(), "今天是星期日");
+}
+
+TEST_F(MainWindowTest, BackgroundPictureIsShownOnlyWhenReadable)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bg.jpg");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    EXPECT_FALSE(window.SetBackgroundPicture(bad));
+    EXPECT_TRUE(window.Work()->Picture().isNull());
+    EXPECT_FALSE(window.SetBackgroundPicture(dir.filePath("missing.bmp")));
+
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString good = dir.filePath("bg.bmp");
+    ASSERT_TRUE(image.save(good));
+    EXPECT_TRUE(window.SetBackgroundPicture(good));
+    EXPECT_EQ(window.Work()->Picture().size(), QSize(40, 30));
+    // the picture fills the area whatever its proportions
+    const QImage shown = window.Work()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() - 2), QColor(Qt::darkCyan));
+}
+
+TEST(AboutWindowTest, ShowsTheWelcomeLinesInAGroupBox)
+{
+    AboutWindow about;
+    EXPECT_EQ(about.windowTitle(), "关于");
+    EXPECT_EQ(about.size(), QSize(372, 225));
+    auto* group = about.findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "关于");
+    QStringList texts;
+    for (QLabel* label : group->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("QM58软件欢迎您使用"));
+    EXPECT_TRUE(texts.contains("管理创造财富"));
+}
+
+TEST(MessageSeamTest, RecorderAnswersQuestionsInOrderAndRestoresTheDialogs)
+{
+    MessageSink* before = Messages::Current();
+    {
+        RecordingMessages recorder;
+        EXPECT_EQ(Messages::Current(), &recorder);
+        recorder.QueueAnswers({true, false});
+        EXPECT_TRUE(Messages::Ask(nullptr, "提示", "确定删除吗？"));
+        EXPECT_FALSE(Messages::Ask(nullptr, "提示", "确定删除吗？"));
+        EXPECT_FALSE(Messages::Ask(nullptr, "提示", "没有准备答案时取消"));
+        Messages::Show(nullptr, "信息：", "删除成功！");
+        ASSERT_EQ(recorder.Entries().size(), 4);
+        EXPECT_TRUE(recorder.Entries()[0].question);
+        EXPECT_TRUE(recorder.Entries()[0].answer);
+        EXPECT_EQ(recorder.Entries()[0].icon, MessageIcon::Question);
+        EXPECT_FALSE(recorder.Last().question);
+        EXPECT_EQ(recorder.Last().title, "信息：");
+    }
+    EXPECT_EQ(Messages::Current(), before);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "app/core/NavigationLayout.h"
+
+#include "admin/PermissionNames.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const int kSystem = 0, kListings = 1, kCustomers = 2, kManagement = 3;
+
+TEST(NavigationLayoutTest, GroupsHoldTheTwentyNineItemsInPanelOrder)
+{
+    const QList<NavigationLayout::Group>& groups = NavigationLayout::Groups();
+    ASSERT_EQ(groups.size(), 4);
+    const char* titles[] = {"系统设置", "房源信息", "客户信息", "信息管理"};
+    const int heights[] = {245, 205, 205, 685};
+    const int counts[] = {5, 4, 4, 16};
+    for (int g = 0; g < 4; ++g) {
+        EXPECT_EQ(groups[g].title, QString::fromUtf8(titles[g]));
+        EXPECT_EQ(groups[g].expandedHeight, heights[g]);
+        EXPECT_EQ(groups[g].items.size(), counts[g]);
+        // the last item still fits inside the expanded group
+        EXPECT_LE(NavigationLayout::ItemTop(counts[g] - 1) + NavigationLayout::kItemHeight, heights[g]);
+    }
+    const QStringList& items = NavigationLayout::Items();
+    ASSERT_EQ(items.size(), 29);
+    EXPECT_EQ(items.first(), QStringLiteral("修改密码"));
+    EXPECT_EQ(items[5], QStringLiteral("新增房源"));
+    EXPECT_EQ(items[13], QStringLiteral("新增租售"));
+    EXPECT_EQ(items.last(), QStringLiteral("贷款计算器"));
+    // every item is enabled by the permission of the same name
+    for (const QString& item : items)
+        EXPECT_TRUE(PermissionNames().contains(item)) << item.toStdString();
+    QStringList unique = items;
+    EXPECT_EQ(unique.removeDuplicates(), 0);
+}
+
+TEST(NavigationLayoutTest, StartsWithOnlyListingsExpandedAndStacksWithoutGaps)
+{
+    NavigationLayout layout;
+    EXPECT_FALSE(layout.IsExpanded(kSystem));
+    EXPECT_TRUE(layout.IsExpanded(kListings));
+    EXPECT_FALSE(layout.IsExpanded(kCustomers));
+    EXPECT_FALSE(layout.IsExpanded(kManagement));
+    EXPECT_EQ(layout.GroupTop(kSystem), 0);
+    EXPECT_EQ(layout.GroupTop(kListings), 24);
+    EXPECT_EQ(layout.GroupTop(kCustomers), 24 + 205);
+    EXPECT_EQ(layout.GroupTop(kManagement), 24 + 205 + 24);
+    EXPECT_EQ(layout.ContentHeight(), 24 + 205 + 24 + 24);
+}
+
+TEST(NavigationLayoutTest, ToggleExpandsAndCollapsesAndRestacks)
+{
+    NavigationLayout layout;
+    layout.Toggle(kSystem);
+    EXPECT_TRUE(layout.IsExpanded(kSystem));
+    EXPECT_EQ(layout.GroupHeight(kSystem), 245);
+    EXPECT_EQ(layout.GroupTop(kListings), 245);
+    layout.Toggle(kListings);
+    EXPECT_EQ(layout.GroupHeight(kListings), NavigationLayout::kCollapsedHeight);
+    EXPECT_EQ(layout.GroupTop(kCustomers), 245 + 24);
+    layout.CollapseAll();
+    EXPECT_EQ(layout.ContentHeight(), 4 * 24);
+}
+
+TEST(NavigationLayoutTest, ScrollsOnlyWhenTheContentIsHigherThanThePanel)
+{
+    NavigationLayout layout;
+    layout.SetVisibleHeight(529);
+    for (int g = 0; g < 4; ++g)
+        layout.SetExpanded(g, true);
+    EXPECT_EQ(layout.ContentHeight(), 1340);
+    EXPECT_TRUE(layout.ScrollEnabled());
+    EXPECT_EQ(layout.ScrollRange(), 1340);
+    EXPECT_EQ(layout.ScrollMaximum(), 1340 - 529);
+
+    layout.CollapseAll();
+    EXPECT_FALSE(layout.ScrollEnabled());
+    EXPECT_EQ(layout.ScrollRange(), 1);
+    EXPECT_EQ(layout.ScrollPosition(), 1);
+    EXPECT_EQ(layout.ContentTop(), 0);
+
+    // exactly filling the panel needs no scrolling
+    layout.SetExpanded(kManagement, true);
+    layout.SetVisibleHeight(layout.ContentHeight());
+    EXPECT_FALSE(layout.ScrollEnabled());
+    layout.SetVisibleHeight(layout.ContentHeight() - 1);
+    EXPECT_TRUE(layout.ScrollEnabled());
+}
+
+TEST(NavigationLayoutTest, StepsOfFiftyStopAtBothEnds)
+{
+    NavigationLayout layout;
+    for (int g = 0; g < 4; ++g)
+        layout.SetExpanded(g, true);
+    layout.SetVisibleHeight(529);   // maximum position 811
+
+    layout.ScrollBy(-1);
+    EXPECT_EQ(layout.ScrollPosition(), 0);
+    layout.ScrollBy(1);
+    EXPECT_EQ(layout.ScrollPosition(), 50);
+    EXPECT_EQ(layout.ContentTop(), -50);
+    layout.ScrollBy(15);
+    EXPECT_EQ(layout.ScrollPosition(), 800);
+    layout.ScrollBy(1);
+    EXPECT_EQ(layout.ScrollPosition(), 811);
+    EXPECT_EQ(layout.ContentTop(), -811);
+    layout.ScrollBy(3);
+    EXPECT_EQ(layout.ScrollPosition(), 811);
+
+    // collapsing a group pulls a position past the new end back
+    layout.SetExpanded(kManagement, false);
+    EXPECT_EQ(layout.ScrollPosition(), layout.ContentHeight() - 529);
+    // and a larger panel that holds everything ends scrolling
+    layout.SetVisibleHeight(2000);
+    EXPECT_EQ(layout.ContentTop(), 0);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "app/core/StartupTasks.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class StartupTasksTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { tasks.Clear(); }
+
+    void Add(const QString& name, QStringList* ran)
+    {
+        tasks.Register(name, [ran, name] { ran->append(name); });
+    }
+
+    StartupTasks tasks;
+};
+
+TEST_F(StartupTasksTest, StepsRunInTheirFixedOrderWhateverTheRegistrationOrder)
+{
+    QStringList ran;
+    Add("extra", &ran);
+    Add(StartupTasks::kGridAvailable, &ran);
+    Add(StartupTasks::kPruneLog, &ran);
+    Add(StartupTasks::kLookupLists, &ran);
+    Add(StartupTasks::kLoadSettings, &ran);
+    Add(StartupTasks::kReleaseLapsedHolds, &ran);
+    Add(StartupTasks::kNumberingPrefixes, &ran);
+
+    const QStringList expected = StartupTasks::StandardOrder() + QStringList{"extra"};
+    EXPECT_EQ(tasks.Names(), expected);
+    tasks.Finish();
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(tasks.Finished());
+    tasks.Finish();
+    EXPECT_EQ(ran.size(), expected.size()) << "steps run once";
+}
+
+TEST_F(StartupTasksTest, StartReturnsAtOnceAndTheEventLoopRunsTheSteps)
+{
+    QStringList ran;
+    Add(StartupTasks::kPruneLog, &ran);
+    Add(StartupTasks::kLookupLists, &ran);
+    tasks.Start();
+    EXPECT_TRUE(ran.isEmpty()) << "nothing runs before the window has been shown";
+
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (tasks.Finished())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    EXPECT_EQ(ran, (QStringList{StartupTasks::kLookupLists, StartupTasks::kPruneLog}));
+}
+
+TEST_F(StartupTasksTest, FinishRunsWhatIsStillPendingAndAFailingStepDoesNotStopTheRest)
+{
+    QStringList ran;
+    tasks.Register(StartupTasks::kLookupLists, [] { throw std::runtime_error("no table"); });
+    Add(StartupTasks::kNumberingPrefixes, &ran);
+    tasks.Start();
+    tasks.Finish();   // e.g. login needs the prefixes before the loop came round
+    EXPECT_EQ(ran, QStringList{StartupTasks::kNumberingPrefixes});
+    EXPECT_EQ(tasks.Done(), StartupTasks::StandardOrder().mid(0, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.size(), 1);
+}
+
+} // namespace
