@@ -120,6 +120,13 @@ QByteArray Quoted(const QString& text)
     return "'" + doubled.toUtf8() + "'";
 }
 
+void AddDpbByte(QByteArray* dpb, char tag, char value)
+{
+    dpb->append(tag);
+    dpb->append(char(1));
+    dpb->append(value);
+}
+
 void AddDpbText(QByteArray* dpb, char tag, const QByteArray& value)
 {
     dpb->append(tag);
@@ -127,7 +134,8 @@ void AddDpbText(QByteArray* dpb, char tag, const QByteArray& value)
     dpb->append(value);
 }
 
-bool ExecIsc(isc_db_handle* db, const QByteArray& sql, QString* error)
+// Runs the statements in one transaction: one commit (and one flush to disk) for the lot.
+bool ExecIscAll(isc_db_handle* db, const QStringList& statements, QString* error)
 {
     ISC_STATUS_ARRAY status = {};
     isc_tr_handle tr = 0;
@@ -135,12 +143,15 @@ bool ExecIsc(isc_db_handle* db, const QByteArray& sql, QString* error)
         *error = IscErrorText(status);
         return false;
     }
-    isc_dsql_execute_immediate(status, db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
-    if (Failed(status)) {
-        *error = IscErrorText(status) + QStringLiteral("\n") + QString::fromUtf8(sql);
-        ISC_STATUS_ARRAY ignored = {};
-        isc_rollback_transaction(ignored, &tr);
-        return false;
+    for (const QString& sql : statements) {
+        const QByteArray text = sql.toUtf8();
+        isc_dsql_execute_immediate(status, db, &tr, 0, text.constData(), SQL_DIALECT_V6, nullptr);
+        if (Failed(status)) {
+            *error = IscErrorText(status) + QStringLiteral("\n") + sql;
+            ISC_STATUS_ARRAY ignored = {};
+            isc_rollback_transaction(ignored, &tr);
+            return false;
+        }
     }
     isc_commit_transaction(status, &tr);
     if (Failed(status)) {
@@ -174,6 +185,9 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
     AddDpbText(&dpb, isc_dpb_user_name, credentials.user.toUtf8());
     AddDpbText(&dpb, isc_dpb_password, credentials.password.toUtf8());
     AddDpbText(&dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    // Writing the schema with forced writes off spares a flush per page; they are switched
+    // back on before the database is handed over.
+    AddDpbByte(&dpb, isc_dpb_force_write, 0);
     const QByteArray file = path.toUtf8();
     db = 0;
     isc_attach_database(status, static_cast<short>(file.size()), file.constData(), &db,
@@ -183,8 +197,8 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
         QFile::remove(path);
         return false;
     }
-    for (const QString& sql : statements) {
-        if (!ExecIsc(&db, sql.toUtf8(), error)) {
+    {
+        if (!ExecIscAll(&db, statements, error)) {
             // DROP DATABASE also works for a database on a server, where the file is not ours to delete.
             ISC_STATUS_ARRAY dropStatus = {};
             isc_drop_database(dropStatus, &db);
@@ -201,6 +215,21 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
         *error = IscErrorText(status);
         return false;
     }
+    // Forced writes back on: the agency's data must survive a power cut.
+    QByteArray safe;
+    safe.append(static_cast<char>(isc_dpb_version1));
+    AddDpbText(&safe, isc_dpb_user_name, credentials.user.toUtf8());
+    AddDpbText(&safe, isc_dpb_password, credentials.password.toUtf8());
+    AddDpbByte(&safe, isc_dpb_force_write, 1);
+    db = 0;
+    isc_attach_database(status, static_cast<short>(file.size()), file.constData(), &db,
+                        static_cast<short>(safe.size()), safe.constData());
+    if (Failed(status)) {
+        *error = IscErrorText(status);
+        QFile::remove(path);
+        return false;
+    }
+    isc_detach_database(status, &db);
     return true;
 }
 
