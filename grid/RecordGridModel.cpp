@@ -1,0 +1,356 @@
+#include "grid/RecordGridModel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "db/AppDatabase.h"
+#include "grid/GridColours.h"
+
+namespace {
+
+// Rows kept for VisibleRows mode: a few screens; more than that is thrown away at once
+// (the view asks again for what it paints).
+constexpr int kReadRowLimit = 512;
+
+const Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+}  // namespace
+
+RecordGridModel::RecordGridModel(QObject* parent)
+    : QAbstractTableModel(parent), own_(std::make_unique<Recordset>()), records_(own_.get())
+{
+}
+
+RecordGridModel::~RecordGridModel() = default;
+
+void RecordGridModel::SetColumns(const QStringList& headers)
+{
+    beginResetModel();
+    headers_ = headers;
+    for (auto& r : cells_)
+        r.resize(Cols());
+    readRows_.clear();
+    endResetModel();
+}
+
+void RecordGridModel::SetMode(Mode mode)
+{
+    if (mode == mode_)
+        return;
+    beginResetModel();
+    mode_ = mode;
+    readRows_.clear();
+    cells_.clear();
+    count_ = 0;
+    selection_ = Selection{};
+    endResetModel();
+}
+
+void RecordGridModel::SetRecordset(Recordset* records)
+{
+    beginResetModel();
+    records_ = records ? records : own_.get();
+    statement_.clear();
+    count_ = 0;
+    readRows_.clear();
+    selection_ = Selection{};
+    endResetModel();
+}
+
+void RecordGridModel::SetRowColourRule(RowColourRule rule)
+{
+    rule_ = std::move(rule);
+    Refresh();
+}
+
+QString RecordGridModel::CountLabel(qint64 count)
+{
+    if (count < 1)
+        return QStringLiteral("未查询到记录");
+    return QStringLiteral("共 ") + QString::number(count) + QStringLiteral(" 条记录");
+}
+
+QString RecordGridModel::OrderByKeyDesc(const QString& keyColumn)
+{
+    return QStringLiteral(" order by ") + keyColumn + QStringLiteral(" DESC");
+}
+
+QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
+{
+    beginResetModel();
+    readRows_.clear();
+    count_ = 0;
+    selection_ = Selection{};
+    query_ = query;
+    if (records_->IsOpen())
+        records_->Close();
+    statement_ = query + orderClause;
+    DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
+    // A failed open leaves the text in the record set's last error and lists nothing.
+    if (records_->Open(statement_, connection, true))
+        count_ = std::clamp<qint64>(records_->RecordCount(), 0, std::numeric_limits<int>::max());
+    endResetModel();
+    return CountLabel(count_);
+}
+
+void RecordGridModel::Refresh()
+{
+    readRows_.clear();
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+}
+
+// The record set may have been reopened by the list for something else (an export reuses it):
+// then its rows are not the listed ones and nothing is shown until the next fill.
+bool RecordGridModel::recordsCurrent() const
+{
+    return records_->IsOpen() && records_->Source() == statement_;
+}
+
+QString RecordGridModel::readField(int row, int field) const
+{
+    if (!recordsCurrent() || field >= records_->FieldCount())
+        return {};
+    if (!records_->Move(row - 1) || records_->IsEOF())
+        return {};
+    return records_->GetText(field);
+}
+
+const RecordGridModel::ReadRow* RecordGridModel::readRow(int row) const
+{
+    auto it = readRows_.constFind(row);
+    if (it != readRows_.constEnd())
+        return &it.value();
+    if (!recordsCurrent())
+        return nullptr;
+    ReadRow r;
+    if (records_->Move(row - 1) && !records_->IsEOF()) {
+        const int n = records_->FieldCount();
+        r.texts.reserve(n);
+        for (int f = 0; f < n; ++f)
+            r.texts.append(records_->GetText(f));
+        if (rule_)
+            r.colour = rule_(r.texts);
+    }
+    if (readRows_.size() >= kReadRowLimit)
+        readRows_.clear();
+    return &readRows_.insert(row, std::move(r)).value();
+}
+
+RecordGridModel::Cell* RecordGridModel::directCell(int row, int column)
+{
+    if (mode_ != Mode::Direct || !isDataRow(row) || column < 0 || column >= Cols())
+        return nullptr;
+    return &cells_[row - 1][column];
+}
+
+const RecordGridModel::Cell* RecordGridModel::directCell(int row, int column) const
+{
+    return const_cast<RecordGridModel*>(this)->directCell(row, column);
+}
+
+QString RecordGridModel::CellText(int row, int column) const
+{
+    if (!isDataRow(row) || column < 0 || column >= Cols())
+        return {};
+    switch (mode_) {
+    case Mode::Direct:
+        return cells_[row - 1][column].text;
+    case Mode::VisibleRows: {
+        if (column < 1)
+            return {};
+        const ReadRow* r = readRow(row);
+        return r && column - 1 < r->texts.size() ? r->texts[column - 1] : QString();
+    }
+    case Mode::OnDemand:
+        break;
+    }
+    // Column 0 is the hidden fixed column: never asked of the record set.
+    return column < 1 ? QString() : readField(row, column - 1);
+}
+
+QStringList RecordGridModel::RowTexts(int row) const
+{
+    if (!isDataRow(row))
+        return {};
+    if (mode_ == Mode::VisibleRows) {
+        const ReadRow* r = readRow(row);
+        return r ? r->texts : QStringList();
+    }
+    QStringList texts;
+    if (mode_ == Mode::Direct) {
+        for (int c = 1; c < Cols(); ++c)
+            texts.append(cells_[row - 1][c].text);
+        return texts;
+    }
+    if (!recordsCurrent())
+        return texts;
+    const int n = records_->FieldCount();
+    for (int f = 0; f < n; ++f)
+        texts.append(readField(row, f));
+    return texts;
+}
+
+quint32 RecordGridModel::CellColour(int row, int column) const
+{
+    if (const Cell* c = directCell(row, column); c && c->colour)
+        return *c->colour;
+    if (mode_ == Mode::VisibleRows && isDataRow(row) && column >= 1) {
+        const ReadRow* r = readRow(row);
+        if (r && r->colour)
+            return *r->colour;
+    }
+    return CurrentGridColours().RowColour(row);
+}
+
+bool RecordGridModel::CellBold(int row, int column) const
+{
+    const Cell* c = directCell(row, column);
+    return c && c->bold;
+}
+
+Qt::Alignment RecordGridModel::CellAlignment(int row, int column) const
+{
+    const Cell* c = directCell(row, column);
+    return c && c->alignment ? c->alignment : kDefaultAlignment;
+}
+
+void RecordGridModel::cellChanged(int row, int column)
+{
+    const QModelIndex i = index(row - 1, column);
+    emit dataChanged(i, i);
+}
+
+void RecordGridModel::SetRows(int rows)
+{
+    if (mode_ != Mode::Direct)
+        return;
+    const int want = std::max(0, rows - 1);
+    const int have = int(cells_.size());
+    if (want > have) {
+        beginInsertRows(QModelIndex(), have, want - 1);
+        cells_.resize(want);
+        for (int r = have; r < want; ++r)
+            cells_[r].resize(Cols());
+        endInsertRows();
+    } else if (want < have) {
+        beginRemoveRows(QModelIndex(), want, have - 1);
+        cells_.resize(want);
+        endRemoveRows();
+    }
+}
+
+void RecordGridModel::SetCellText(int row, int column, const QString& text)
+{
+    if (Cell* c = directCell(row, column)) {
+        c->text = text;
+        cellChanged(row, column);
+    }
+}
+
+void RecordGridModel::SetCellAlignment(int row, int column, Qt::Alignment alignment)
+{
+    if (Cell* c = directCell(row, column)) {
+        c->alignment = alignment;
+        cellChanged(row, column);
+    }
+}
+
+void RecordGridModel::SetCellBold(int row, int column, bool bold)
+{
+    if (Cell* c = directCell(row, column)) {
+        c->bold = bold;
+        cellChanged(row, column);
+    }
+}
+
+void RecordGridModel::SetCellColour(int row, int column, quint32 colour)
+{
+    if (Cell* c = directCell(row, column)) {
+        c->colour = colour;
+        cellChanged(row, column);
+    }
+}
+
+void RecordGridModel::SetRangeColour(int row1, int column1, int row2, int column2, quint32 colour)
+{
+    for (int r = std::min(row1, row2); r <= std::max(row1, row2); ++r)
+        for (int c = std::min(column1, column2); c <= std::max(column1, column2); ++c)
+            SetCellColour(r, c, colour);
+}
+
+void RecordGridModel::SetFrozenBottomRows(int n)
+{
+    n = std::max(0, n);
+    if (n == frozenBottomRows_)
+        return;
+    frozenBottomRows_ = n;
+    emit frozenBottomRowsChanged(n);
+}
+
+bool RecordGridModel::IsFrozenRow(int row) const
+{
+    return isDataRow(row) && row > rowCount() - frozenBottomRows_;
+}
+
+const RecordGridModel::Selection& RecordGridModel::Select(int row, int column)
+{
+    selection_ = Selection{};
+    if (!isDataRow(row) || column < 0 || column >= Cols())
+        return selection_;
+    selection_.row = row;
+    selection_.column = column;
+    selection_.key = CellText(row, 1);
+    selection_.caption = CellText(row, captionColumn_);
+    selection_.detail = CellText(row, column);
+    return selection_;
+}
+
+int RecordGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return mode_ == Mode::Direct ? int(cells_.size()) : int(count_);
+}
+
+int RecordGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Cols();
+}
+
+QVariant RecordGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1;
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(row, column);
+    case Qt::TextAlignmentRole:
+        return int(CellAlignment(row, column));
+    case ColourRole:
+        return uint(CellColour(row, column));
+    case BoldRole:
+        return CellBold(row, column);
+    default:
+        return {};
+    }
+}
+
+QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section < 1 || section > headers_.size())
+        return QString();
+    return headers_[section - 1];
+}
+
+Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

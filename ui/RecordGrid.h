@@ -1,0 +1,111 @@
+#pragma once
+// RecordGrid: the read-only grid in which every list window shows its rows.
+//
+// A list creates one, gives it its rectangle and column table, and fills it:
+//
+//     grid_ = new RecordGrid(QStringLiteral("楼盘列表"), this);      // accessible name
+//     grid_->setGeometry(8, 82, 780, 360);
+//     grid_->SetUp({{"楼盘编号", 80}, {"楼盘名称", 120}, ...});     // data columns 1..n
+//     connect(grid_, &RecordGrid::SelectionChanged, this,
+//             [this](const QString& key, const QString& caption, const QString& detail) {...});
+//     countLabel_->setText(grid_->Fill(query, RecordGridModel::OrderByKeyDesc("lp_id")));
+//     ... edit/view/delete work on grid_->SelectedKey() (empty: nothing selected) ...
+//
+// Numbering is the grids' own: column 0 is a hidden fixed column and data column c shows
+// field c - 1 of the query; data rows count from 1 (row 0 is the header). A column of width 0
+// is hidden too (the key column of some lists).
+//
+// Fill modes (SetUp's `mode`):
+//  - OnDemand (default): each painted cell is read from the list's record set when painted.
+//  - VisibleRows: painted rows are read whole and coloured by SetRowColourRule.
+//  - Direct: the list writes cells through Model() (SetRows, SetCellText, SetCellAlignment,
+//    SetCellBold, SetCellColour, SetFrozenBottomRows for a totals row kept at the bottom).
+//
+// The standard look: rows 20 pixels high, silver cell lines, no border, no editing, no user
+// resizing, one row selected at a time, 5 rows per wheel notch, odd/even stripes from
+// CurrentGridColours(). A right click on the header offers every shown data column as a
+// tickable item (untick to hide it); a right click on a row selects it and shows the menu the
+// list builds with SetRowMenu.
+#include <QColor>
+#include <QList>
+#include <QTableView>
+#include <functional>
+
+#include "grid/RecordGridModel.h"
+
+class QMenu;
+
+// QColor of a Windows colour number (red in the low byte).
+QColor WindowsColour(quint32 colour);
+
+class RecordGrid : public QTableView {
+    Q_OBJECT
+public:
+    struct Column {
+        QString header;
+        int width = 0;   // pixels; 0 hides the column
+    };
+    using Mode = RecordGridModel::Mode;
+    static constexpr int kRowHeight = 20;
+    static constexpr int kWheelRows = 5;
+
+    explicit RecordGrid(const QString& accessibleName, QWidget* parent = nullptr);
+
+    // The column table (data columns 1..n) and the fill mode; once, when the list is made.
+    void SetUp(const QList<Column>& columns, Mode mode = Mode::OnDemand);
+    // VisibleRows mode: the colour of a row from its texts.
+    void SetRowColourRule(RecordGridModel::RowColourRule rule) { model_->SetRowColourRule(std::move(rule)); }
+    // The column whose text is the selection's caption (default 2).
+    void SetCaptionColumn(int column) { model_->SetCaptionColumn(column); }
+    // Lets the wide lists scroll sideways (vertical scrolling only by default).
+    void SetHorizontalScrolling(bool on);
+    // Right-button menu of a row: the list adds its actions for data row `row`.
+    void SetRowMenu(std::function<void(QMenu& menu, int row)> build) { rowMenu_ = std::move(build); }
+
+    // Reopens the list's record set on query + orderClause; returns the count label text.
+    QString Fill(const QString& query, const QString& orderClause) { return model_->Fill(query, orderClause); }
+    // Rereads the painted rows and repaints.
+    void Refresh();
+
+    QString SelectedKey() const { return model_->CurrentSelection().key; }
+    const RecordGridModel::Selection& CurrentSelection() const { return model_->CurrentSelection(); }
+    QString CurrentQuery() const { return model_->CurrentQuery(); }
+    qint64 RecordCount() const { return model_->RecordCount(); }
+    QString CellText(int row, int column) const { return model_->CellText(row, column); }
+    // First and last data rows in view (0 when there are none).
+    int TopRow() const;
+    int BottomRow() const;
+
+    // The record set the grid lists (owned by the model unless the list set its own there).
+    Recordset& Records() { return model_->Records(); }
+    RecordGridModel* Model() const { return model_; }
+
+    // Whether data column `column` is shown (the header menu changes it).
+    void SetColumnShown(int column, bool shown);
+    bool IsColumnShown(int column) const { return !isColumnHidden(column); }
+
+signals:
+    // The current cell changed to (row, column): the selection convention's three texts.
+    void SelectionChanged(const QString& key, const QString& caption, const QString& detail);
+    void RowDoubleClicked(int row);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    void applyColumns();
+    void currentCellChanged(const QModelIndex& current);
+    void showRowMenu(const QPoint& pos);
+    void showHeaderMenu(const QPoint& pos);
+    void updateFrozenRows();
+    void placeFooter();
+
+    RecordGridModel* model_;
+    QList<Column> columns_;
+    QList<int> userHidden_;             // data columns hidden from the header menu
+    std::function<void(QMenu&, int)> rowMenu_;
+    QTableView* footer_ = nullptr;      // shows the frozen bottom rows
+    int frozenShown_ = 0;
+    int wheelRemainder_ = 0;
+};
