@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <ibase.h>
+
 SeedDb::SeedDb(const QString& path, const ServerCredentials& credentials)
     : name_(QStringLiteral("qm58-seed-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       kind_(SqlDialect::KindOfPath(path))
@@ -105,4 +107,36 @@ void Inserter::row(const QVariantList& values)
     if (!query_.exec())
         throw SeedError(QStringLiteral("写入 %1 失败：%2").arg(table_, query_.lastError().text()).toStdString());
     ++count_;
+}
+
+bool SetForcedWrites(const QString& path, const ServerCredentials& credentials, bool on, QString* error)
+{
+    auto addText = [](QByteArray* dpb, char tag, const QByteArray& value) {
+        dpb->append(tag);
+        dpb->append(static_cast<char>(value.size()));
+        dpb->append(value);
+    };
+    QByteArray dpb;
+    dpb.append(static_cast<char>(isc_dpb_version1));
+    addText(&dpb, isc_dpb_user_name, credentials.user.toUtf8());
+    addText(&dpb, isc_dpb_password, credentials.password.toUtf8());
+    dpb.append(static_cast<char>(isc_dpb_force_write));
+    dpb.append(char(1));
+    dpb.append(char(on ? 1 : 0));
+    const QByteArray file = path.toUtf8();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_attach_database(status, static_cast<short>(file.size()), file.constData(), &db,
+                        static_cast<short>(dpb.size()), dpb.constData());
+    if (status[0] == 1 && status[1] != 0) {
+        char buffer[512];
+        const ISC_STATUS* cursor = status;
+        QStringList parts;
+        while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+            parts << QString::fromUtf8(buffer);
+        *error = parts.join(QStringLiteral("; "));
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
 }

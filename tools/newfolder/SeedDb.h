@@ -43,6 +43,10 @@ private:
     DbKind kind_ = DbKind::None;
 };
 
+// Switches Firebird's forced writes of the database file at `path` on or off (a bulk load runs
+// with them off and switches them back on). False with `error` when the engine refuses.
+bool SetForcedWrites(const QString& path, const ServerCredentials& credentials, bool on, QString* error);
+
 // One prepared INSERT reused for every row of a table.
 class Inserter {
 public:

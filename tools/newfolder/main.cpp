@@ -49,6 +49,11 @@ bool BuildFolder(const QString& dir, DbKind kind, const ServerCredentials& crede
     if (!CreateDatabase(picturePath, SchemaPart::Pictures, credentials, error))
         return false;
 
+    // A large load into Firebird would otherwise flush every page it writes.
+    const bool fast = kind == DbKind::Fdb && demo > 0;
+    if (fast && (!SetForcedWrites(mainPath, credentials, false, error) ||
+                 !SetForcedWrites(picturePath, credentials, false, error)))
+        return false;
     try {
         SeedDb main(mainPath, credentials);
         SeedDb pictures(picturePath, credentials);
@@ -78,6 +83,9 @@ bool BuildFolder(const QString& dir, DbKind kind, const ServerCredentials& crede
         *error = QString::fromStdString(e.what());
         return false;
     }
+    if (fast && (!SetForcedWrites(mainPath, credentials, true, error) ||
+                 !SetForcedWrites(picturePath, credentials, true, error)))
+        return false;
     return true;
 }
 
@@ -85,6 +93,10 @@ bool BuildFolder(const QString& dir, DbKind kind, const ServerCredentials& crede
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library re-reads the zone file for every local-time conversion, and a
+    // large sample agency makes millions of them.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qm58-newfolder"));
 
