@@ -11,7 +11,7 @@
 
 QString AboutWindow::VersionText()
 {
-    return QStringLiteral("版本 1.0（Qt %1）").arg(QString::fromLatin1(qVersion()));
+    return QStringLiteral("版本 1.0");
 }
 
 AboutWindow::AboutWindow(QWidget* parent)

@@ -4,6 +4,7 @@
 //
 // The window keeps no session of its own: whoever owns the operator session fills in the
 // hooks (logged in?, holds permission?, open the login window, clear the session).
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>

@@ -29,26 +29,23 @@ ReminderPanel::ReminderPanel(QWidget* parent)
     m_summary = new QLabel(this);
     m_summary->setTextFormat(Qt::RichText);
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_summary->resize(166, 56);
     m_summary->setWordWrap(false);
 
     m_rental = new QPushButton(QStringLiteral("点击查看"), this);
     m_rental->setAccessibleName(m_rental->text());
     m_rental->setAccessibleDescription(QStringLiteral("出租到期提示"));
-    // Each button stands beside its line of the summary.
-    const int summaryTop = 36;
-    const int line = m_summary->fontMetrics().lineSpacing();
-    const int buttonHeight = 22;
-    m_summary->move(10, summaryTop);
-    m_rental->setGeometry(kWidth - 74, summaryTop + line / 2 - buttonHeight / 2, 66, buttonHeight);
     m_rental->hide();
 
     m_followUp = new QPushButton(QStringLiteral("点击查看"), this);
     m_followUp->setAccessibleName(m_followUp->text());
     m_followUp->setAccessibleDescription(QStringLiteral("跟进提示"));
-    m_followUp->setGeometry(kWidth - 74, summaryTop + line + line / 2 - buttonHeight / 2 + 2, 66,
-                            buttonHeight);
     m_followUp->hide();
+
+    // Each button stands beside its line of the summary.
+    // (a fixed-height line puts its text at the bottom: lift the label to centre it)
+    m_summary->setGeometry(10, kSummaryTop - 7, kWidth - 90, 2 * kLineHeight + 4);
+    m_rental->setGeometry(kWidth - 76, kSummaryTop + 2, 68, kLineHeight - 4);
+    m_followUp->setGeometry(kWidth - 76, kSummaryTop + kLineHeight + 2, 68, kLineHeight - 4);
 
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
     connect(m_rental, &QPushButton::clicked, this, &ReminderPanel::rentalRequested);
@@ -59,10 +56,7 @@ ReminderPanel::ReminderPanel(QWidget* parent)
 
 void ReminderPanel::SetSummary(const QString& richText)
 {
-    m_summary->setText(richText);
-}
-
-QString ReminderPanel::Summary() const
-{
-    return m_summary->text();
+    m_text = richText;
+    // Fixed line heights keep each line beside its button.
+    m_summary->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>").arg(kLineHeight).arg(richText));
 }

@@ -17,7 +17,7 @@ public:
 
     // The two-line summary (rich text).
     void SetSummary(const QString& richText);
-    QString Summary() const;
+    QString Summary() const { return m_text; }
 
     QLabel* SummaryLabel() const { return m_summary; }
     QPushButton* CloseButton() const { return m_close; }
@@ -31,6 +31,10 @@ signals:
     void followUpRequested();
 
 private:
+    static constexpr int kSummaryTop = 32;
+    static constexpr int kLineHeight = 30;
+
+    QString m_text;
     QLabel* m_title = nullptr;
     QLabel* m_summary = nullptr;
     QPushButton* m_close = nullptr;
