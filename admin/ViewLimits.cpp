@@ -63,6 +63,12 @@ QString ContactViewSql(ContactKind kind, const SqlDialect& dialect, const QStrin
         + SqlEscape(operatorId) + QStringLiteral("' and ck_data=") + dialect.CurrentDate();
 }
 
+QString ViewStatsQuery(ContactKind kind)
+{
+    return QStringLiteral("Select ck_czy,ck_cs,ck_data from ")
+        + (kind == ContactKind::Customer ? QStringLiteral("ckkhtj ") : QStringLiteral("ckfdtj "));
+}
+
 ContactViewAnswer CountContactView(ContactKind kind)
 {
     gLastError.clear();

@@ -31,3 +31,8 @@ QString ContactViewSql(ContactKind kind, const SqlDialect& dialect, const QStrin
 // the limit and after an allowed view).
 ContactViewAnswer CountContactView(ContactKind kind);
 QString LastContactViewError();
+
+// The statistics window's query of the table of `kind` ("Select ck_czy,ck_cs,ck_data from
+// ckfdtj " for landlords) and its ordering, newest day first.
+QString ViewStatsQuery(ContactKind kind);
+inline constexpr const char* kViewStatsOrder = " order by ck_data DESC";

@@ -26,7 +26,7 @@ SeedDb::SeedDb(const QString& path, const ServerCredentials& credentials)
         QSqlQuery pragma(db_);
         pragma.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         pragma.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        pragma.exec(QStringLiteral("PRAGMA cache_size = -262144"));
     }
 }
 

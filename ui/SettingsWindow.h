@@ -1,0 +1,45 @@
+#pragma once
+// "配置设置": list colours, reminder scope, loan rate, viewing fee, daily view limit and the
+// background picture. Saved values apply from the next start.
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "admin/AppConfig.h"
+#include "admin/SettingsLogic.h"
+
+class ColourSwatch;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class SettingsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // `iniPath`: the settings file; "其它配置.ini" in the program's folder when empty.
+    explicit SettingsWindow(QWidget* parent = nullptr, const QString& iniPath = {});
+
+    // Asks for a picture file (the file dialog by default); returns the path or empty.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
+    static void SetFileChooser(FileChooser chooser);
+    static QString PictureFilter();
+
+    // The fields as typed, and the buttons' actions.
+    SettingsForm Form() const;
+    void Browse();
+    void Save();
+
+    ColourSwatch* Swatch(ListColour colour) const { return swatches_[static_cast<int>(colour)]; }
+
+private:
+    void display(const SettingsForm& form);
+
+    QString iniPath_;
+    std::array<ColourSwatch*, kListColourCount> swatches_{};
+    QCheckBox* remindersBox_ = nullptr;
+    QLineEdit* rateBox_ = nullptr;
+    QLineEdit* feeBox_ = nullptr;
+    QLineEdit* limitBox_ = nullptr;
+    QLineEdit* backgroundBox_ = nullptr;
+};
