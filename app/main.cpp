@@ -4,6 +4,7 @@
 #include <QRawFont>
 #include <QSqlDatabase>
 
+#include "admin/Operators.h"
 #include "app/core/ProgramFolder.h"
 #include "app/core/SingleInstance.h"
 #include "app/core/StartupConfig.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    SetInitialOperatorPassword(config.initialPassword);
     RegisterStartupSteps(StartupTasks::Shared());
     RegisterTaskWindows();
 

@@ -23,6 +23,9 @@ StartupConfig StartupConfig::Read(const QString& folder)
         config.credentials.user = user;
     if (!password.isEmpty())
         config.credentials.password = password;
+    config.initialPassword = main.value(section, QStringLiteral("新操作员初始口令"));
+    if (config.initialPassword.isEmpty())
+        config.initialPassword = QStringLiteral("123");
 
     IniFile other;
     other.load(dir.filePath(QString::fromUtf8(kOtherConfigFile)));

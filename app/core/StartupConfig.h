@@ -13,6 +13,7 @@ struct StartupConfig
     QString picturePath;         // "配置" / "图片数据库路径", absolute
     QString backgroundPath;      // "其它配置" / "背景图路径", absolute; empty for none
     ServerCredentials credentials; // "配置" / "服务器用户", "服务器口令"; defaults when empty
+    QString initialPassword;     // "配置" / "新操作员初始口令"; "123" when empty
 
     // Reads both files in `folder`. Missing files or keys give empty paths (the connection
     // then fails and says so); relative paths are taken relative to `folder`.

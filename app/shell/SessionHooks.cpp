@@ -1,10 +1,18 @@
 #include "app/shell/SessionHooks.h"
 
+#include "admin/OperatorSession.h"
+#include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
 
 void InstallSessionHooks(MainWindow& window)
 {
-    // Until an operator session exists nobody is logged in and nothing is permitted, which is
-    // what the window assumes for unset hooks.
-    (void)window;
+    MainWindow::Hooks& hooks = window.hooks();
+    hooks.isLoggedIn = [] { return Session().LoggedIn; };
+    hooks.hasPermission = [](const QString& name) { return HasPermission(name); };
+    hooks.loginRequested = [](MainWindow& main) {
+        LoginWindow login(&main);
+        login.exec();
+    };
+    hooks.logout = [] { Session().Clear(); };
+    hooks.resetPermissions = [] { Session().Permissions.Clear(); };
 }
