@@ -71,14 +71,27 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
     const QString sql = connection.Translate(query);
     const QSqlDatabase db = connection.Database();
 
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + engineText(q.lastError()));
+    const int fields = q.record().count();
+
     // The size is known before anything is written, so a list the format cannot hold is
-    // refused without touching the previous export.
+    // refused without touching the previous export. Firebird wants every column of a derived
+    // table named, and export queries hold unnamed expressions: name them in the alias.
     qint64 total = 0;
     {
+        QString counted = QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral(") cnt");
+        if (connection.Kind() == DbKind::Fdb) {
+            QStringList names;
+            for (int c = 1; c <= fields; ++c)
+                names << QStringLiteral("c%1").arg(c);
+            counted += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
         QSqlQuery count(db);
         count.setForwardOnly(true);
-        if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral(") cnt"))
-            || !count.next())
+        if (!count.exec(counted) || !count.next())
             return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + engineText(count.lastError()));
         total = count.value(0).toLongLong();
     }
@@ -90,12 +103,6 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
         return finish(result, Status::WriteFailed,
                       writeFailedText(result.path, QStringLiteral("无法创建文件夹 ")
                                                        + QDir::toNativeSeparators(ExportFolder())));
-
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + engineText(q.lastError()));
-    const int fields = q.record().count();
 
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly))
