@@ -90,5 +90,7 @@ int main(int argc, char** argv)
     // The steps use the shared connection, so they run here on the window thread, each as
     // soon as the event loop is idle.
     StartupTasks::Shared().Start();
-    return app.exec();
+    const int result = app.exec();
+    CloseSharedDb();
+    return result;
 }

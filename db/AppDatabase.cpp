@@ -2,8 +2,15 @@
 
 AppDatabase& SharedDb()
 {
-    static AppDatabase db;
-    return db;
+    // Never destroyed: Qt's own list of connections may be gone by the time statics are torn
+    // down. Whoever ends the program closes the connection first (CloseSharedDb).
+    static AppDatabase* db = new AppDatabase;
+    return *db;
+}
+
+void CloseSharedDb()
+{
+    SharedDb().connection.Close();
 }
 
 bool ConnectSharedDb(const QString& databasePath, const QString& picturePath,

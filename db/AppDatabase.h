@@ -17,6 +17,8 @@ bool ConnectSharedDb(const QString& databasePath, const QString& picturePath,
                      const ServerCredentials& credentials = {});
 inline const SqlDialect& Dialect() { return SharedDb().dialect; }
 
+// Closes the shared connection; called before the program ends.
+void CloseSharedDb();
 // Opens the shared connection when it is closed (result not examined by callers).
 void EnsureConnected();
 // Runs one INSERT/UPDATE/DELETE on the shared connection; false (with the engine's text in
