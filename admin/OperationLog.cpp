@@ -53,10 +53,11 @@ LogSearchPlan BuildLogSearch(const LogSearchInput& input)
         plan.error = QStringLiteral("开始时间不能大于等于截止日期");
         return plan;
     }
-    plan.sql = QStringLiteral("Select * from log where log_data > ")
+    plan.query = QStringLiteral("Select * from log where log_data > ")
         + DateLiteral(input.start.startOfDay()) + QStringLiteral(" and log_data < ")
-        + DateLiteral(input.end.startOfDay()) + LogFilterFragments(input)
-        + QStringLiteral("  order by log_data DESC");
+        + DateLiteral(input.end.startOfDay()) + LogFilterFragments(input);
+    plan.order = QStringLiteral("  order by log_data DESC");
+    plan.sql = plan.query + plan.order;
     return plan;
 }
 

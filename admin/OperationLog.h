@@ -55,7 +55,10 @@ bool PruneLog();
 
 // ---- The log viewer's search --------------------------------------------------------------
 
-inline const QString kAllLogsSql = QStringLiteral("Select * from log order by log_data DESC");
+// The viewer lists all rows, newest first, until a search is made.
+inline const QString kAllLogsQuery = QStringLiteral("Select * from log");
+inline const QString kLogOrder = QStringLiteral(" order by log_data DESC");
+inline const QString kAllLogsSql = kAllLogsQuery + kLogOrder;
 
 struct LogSearchInput {
     QString operatorId;   // 操作工号
@@ -67,7 +70,9 @@ struct LogSearchInput {
 
 struct LogSearchPlan {
     QString error;        // message to show instead of searching; empty when the search runs
-    QString sql;          // the SELECT to open when error is empty
+    QString query;        // the SELECT without its ordering clause
+    QString order;        // "  order by log_data DESC"
+    QString sql;          // query + order: the SELECT to open when error is empty
 };
 
 // " and czy_id like '%...%'" and its two siblings, each empty when its box is empty.
