@@ -1,0 +1,207 @@
+#include "ui/BuildingListWindow.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "admin/OperatorSession.h"
+#include "db/AppDatabase.h"
+#include "grid/ExportCatalog.h"
+#include "grid/ExportList.h"
+#include "records/buildings/BuildingList.h"
+#include "records/buildings/BuildingStore.h"
+#include "ui/BuildingEditWindow.h"
+#include "ui/ClientSize.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageSeam.h"
+#include "ui/RecordGrid.h"
+#include "ui/SearchStrip.h"
+
+namespace {
+
+const QString kNotPermitted = QStringLiteral("提示：未经授权无法执行！");
+const QString kSelectFirst = QStringLiteral("请选择被操作楼盘");
+
+}  // namespace
+
+BuildingListWindow::BuildingListWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    setWindowTitle(kBuildingListTitle);
+    setAccessibleName(windowTitle());
+    EnsureConnected();
+
+    auto* title = new QLabel(kBuildingListTitle, this);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+
+    search_ = new SearchStrip(BuildingSearchFields(), true, this);
+
+    auto* buttons = new QHBoxLayout;
+    for (const char* text : {"导出", "刷新", "修改", "删除"}) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setAccessibleName(b->text());
+        buttons->addWidget(b);
+        buttons_ << b;
+    }
+    buttons->addStretch(1);
+
+    grid_ = new RecordGrid(kBuildingListTitle, this);
+    QList<RecordGrid::Column> columns;
+    for (const BuildingListColumn& c : BuildingListColumns())
+        columns << RecordGrid::Column{c.header, c.width};
+    grid_->SetUp(columns);
+    grid_->setMinimumSize(780, 360);
+
+    status_ = new QLabel(this);
+    status_->setAccessibleName(QStringLiteral("记录数"));
+    detail_ = new QLabel(this);
+    detail_->setAccessibleName(QStringLiteral("单元格内容"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(status_);
+    bottom->addWidget(detail_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(title);
+    layout->addWidget(search_);
+    layout->addLayout(buttons);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(bottom);
+
+    connect(search_, &SearchStrip::searchRequested, this, &BuildingListWindow::Search_);
+    connect(Button(QStringLiteral("导出")), &QPushButton::clicked, this, &BuildingListWindow::Export);
+    connect(Button(QStringLiteral("刷新")), &QPushButton::clicked, this, &BuildingListWindow::Refresh);
+    connect(Button(QStringLiteral("修改")), &QPushButton::clicked, this, [this] { Change(); });
+    connect(Button(QStringLiteral("删除")), &QPushButton::clicked, this, &BuildingListWindow::Delete);
+    connect(grid_, &RecordGrid::SelectionChanged, this,
+            [this](const QString& key, const QString& caption, const QString& detail) {
+                selectedNumber_ = key;
+                selectedName_ = caption;
+                status_->setText(caption);
+                detail_->setText(detail);
+            });
+
+    SetClientSize(this, kWidth, kHeight);
+    fill(kBuildingListQuery);
+}
+
+QPushButton* BuildingListWindow::Button(const QString& text) const
+{
+    for (QPushButton* b : buttons_)
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void BuildingListWindow::fill(const QString& query)
+{
+    status_->setText(grid_->Fill(query, RecordGridModel::OrderByKeyDesc(kBuildingListKey)));
+    selectedNumber_.clear();
+    selectedName_.clear();
+}
+
+void BuildingListWindow::Search_()
+{
+    QPushButton* button = search_->SearchButton();
+    button->setEnabled(false);
+    BuildingSearch s;
+    s.fieldValue = search_->FieldValue();
+    s.text = search_->Text();
+    s.fuzzy = search_->Fuzzy();
+    s.start = search_->Start();
+    s.end = search_->End();
+    const ListSearchPlan plan = BuildBuildingSearch(s);
+    if (plan.refusal == ListSearchPlan::Refusal::Range)
+        Messages::Show(this, Messages::ErrorTitle(), plan.message, MessageIcon::Critical);
+    else if (plan.Refused())
+        Messages::Show(this, Messages::HintTitle(), plan.message, MessageIcon::Information);
+    else
+        fill(plan.query);
+    button->setEnabled(true);
+}
+
+void BuildingListWindow::Refresh()
+{
+    fill(kBuildingListQuery);
+}
+
+QWidget* BuildingListWindow::Change()
+{
+    if (!HasPermission(QStringLiteral("修改楼盘"))) {
+        Messages::Show(this, Messages::HintTitle(), kNotPermitted, MessageIcon::Information);
+        return nullptr;
+    }
+    if (selectedNumber_.isEmpty()) {
+        Messages::Show(this, Messages::ErrorTitle(), kSelectFirst, MessageIcon::Critical);
+        return nullptr;
+    }
+    auto* window = new BuildingEditWindow(selectedNumber_);
+    // One edit window per building; several buildings may be open side by side.
+    if (MainWindow* main = MainWindow::Instance())
+        return main->ShowTaskWindow(QStringLiteral("修改楼盘:") + selectedNumber_, window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void BuildingListWindow::Delete()
+{
+    if (!HasPermission(QStringLiteral("删除楼盘"))) {
+        Messages::Show(this, Messages::HintTitle(), kNotPermitted, MessageIcon::Information);
+        return;
+    }
+    if (selectedNumber_.isEmpty()) {
+        Messages::Show(this, Messages::ErrorTitle(), kSelectFirst, MessageIcon::Critical);
+        return;
+    }
+    const BuildingOutcome outcome = DeleteBuilding(selectedNumber_, selectedName_);
+    switch (outcome.status) {
+    case BuildingOutcome::Status::Done:
+        Messages::Show(this, Messages::InfoTitle(), outcome.message);
+        break;
+    case BuildingOutcome::Status::Refused:
+        Messages::Show(this, Messages::ErrorTitle(), outcome.message, MessageIcon::Critical);
+        break;
+    case BuildingOutcome::Status::Failed:
+        Messages::Show(this, Messages::HintTitle(), outcome.message, MessageIcon::Warning);
+        break;
+    }
+    fill(kBuildingListQuery);
+}
+
+void BuildingListWindow::Export()
+{
+    const ExportDefinition* definition = FindExport(kBuildingListTitle);
+    if (!definition || !HasPermission(definition->permission)) {
+        Messages::Show(this, Messages::HintTitle(), kNotPermitted, MessageIcon::Information);
+        return;
+    }
+    QPushButton* button = Button(QStringLiteral("导出"));
+    button->setEnabled(false);
+    QProgressDialog progress(QStringLiteral("正在导出") + kBuildingListTitle + QStringLiteral("…"),
+                             QStringLiteral("取消"), 0, 100, this);
+    progress.setWindowTitle(QStringLiteral("导出"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const ExportResult result = ExportList(*definition, [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(qMax<qint64>(1, total)));
+        progress.setValue(int(done));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    // The grid shows what it showed before the export.
+    fill(grid_->CurrentQuery());
+    button->setEnabled(true);
+    if (result.Written())
+        Messages::Show(this, Messages::InfoTitle(), result.message);
+    else if (!result.message.isEmpty())
+        Messages::Show(this, Messages::HintTitle(), result.message, MessageIcon::Warning);
+}
