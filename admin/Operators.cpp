@@ -51,7 +51,8 @@ void SetInitialOperatorPassword(const QString& password)
 
 QString LoginGreeting(const QString& operatorName, const QString& lastLogin)
 {
-    return QStringLiteral("→ 欢迎[<b>") + operatorName + QStringLiteral("</b>]进入房产中介系统  您上次登录时间为：")
+    // The banner is rich text: a name must not be able to add markup of its own.
+    return QStringLiteral("→ 欢迎[<b>") + operatorName.toHtmlEscaped() + QStringLiteral("</b>]进入房产中介系统  您上次登录时间为：")
         + lastLogin;
 }
 

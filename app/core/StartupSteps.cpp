@@ -1,12 +1,16 @@
 #include "app/core/StartupSteps.h"
 
+#include "admin/AppConfig.h"
+#include "admin/LookupLists.h"
+#include "admin/OperationLog.h"
 #include "app/core/StartupTasks.h"
 
 void RegisterStartupSteps(StartupTasks& tasks)
 {
-    // One line per step, e.g.
-    //   tasks.Register(StartupTasks::kPruneLog, [] { PruneLog(); });
-    // Steps: kLookupLists, kNumberingPrefixes, kPruneLog, kReleaseLapsedHolds, kLoadSettings,
-    // kGridAvailable.
-    (void)tasks;
+    tasks.Register(QString::fromUtf8(StartupTasks::kLookupLists), [] { LoadLookupLists(); });
+    tasks.Register(QString::fromUtf8(StartupTasks::kNumberingPrefixes), [] { LoadNumberPrefixes(); });
+    tasks.Register(QString::fromUtf8(StartupTasks::kPruneLog), [] { PruneLog(); });
+    tasks.Register(QString::fromUtf8(StartupTasks::kLoadSettings), [] { LoadSettings(); });
+    // The grid is part of the program itself: nothing to install.
+    tasks.Register(QString::fromUtf8(StartupTasks::kGridAvailable), [] {});
 }

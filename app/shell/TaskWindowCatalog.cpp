@@ -1,6 +1,13 @@
 #include "app/shell/TaskWindowCatalog.h"
 
+#include "ui/BuildingEntryWindow.h"
+#include "ui/BuildingListWindow.h"
 #include "ui/ChangePasswordWindow.h"
+#include "ui/LoanCalculatorWindow.h"
+#include "ui/LogViewWindow.h"
+#include "ui/ProjectTypesWindow.h"
+#include "ui/SettingsWindow.h"
+#include "ui/ViewCountStatsWindow.h"
 #include "ui/PermissionWindow.h"
 #include "ui/TaskWindowRegistry.h"
 
@@ -10,4 +17,11 @@ void RegisterTaskWindows()
     //   RegisterTaskWindow(QStringLiteral("房源列表"), [](MainWindow&) { return new ListingListWindow; });
     RegisterTaskWindow(QStringLiteral("修改密码"), [](MainWindow&) { return new ChangePasswordWindow; });
     RegisterTaskWindow(QStringLiteral("人员分工"), [](MainWindow&) { return new PermissionWindow; });
+    RegisterTaskWindow(QStringLiteral("项目类型"), [](MainWindow&) { return new ProjectTypesWindow; });
+    RegisterTaskWindow(QStringLiteral("查看日志"), [](MainWindow&) { return new LogViewWindow; });
+    RegisterTaskWindow(QStringLiteral("其它设置"), [](MainWindow&) { return new SettingsWindow; });
+    RegisterTaskWindow(QStringLiteral("查看次数统计"), [](MainWindow&) { return new ViewCountStatsWindow; });
+    RegisterTaskWindow(QStringLiteral("新增楼盘"), [](MainWindow&) { return new BuildingEntryWindow; });
+    RegisterTaskWindow(QStringLiteral("楼盘列表"), [](MainWindow&) { return new BuildingListWindow; });
+    RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 }
