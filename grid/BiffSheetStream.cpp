@@ -1,123 +1,270 @@
 #include "grid/BiffSheetStream.h"
 
 #include <QIODevice>
+#include <QStringEncoder>
+
+#include <array>
+#include <memory>
 
 namespace {
-constexpr qsizetype kFlushAt = 1 << 16;
-// A record's length is 16 bits and a LABEL spends 8 of them before the text.
-constexpr qsizetype kMaxLabelBytes = 0xFFFF - 8;
-}  // namespace
 
-BiffSheetStream::BiffSheetStream(QIODevice& out)
-    : out_(out), encoder_("GBK")
+constexpr qsizetype kFlushAt = 1 << 18;
+
+// GBK bytes of every UTF-16 code unit: one byte (value < 0x100) or a lead byte >= 0x81 and a
+// trail byte (value >= 0x8100). Surrogates are marked kConverter: texts holding them go
+// through the converter whole.
+constexpr quint16 kConverter = 0xFFFF;
+
+using GbkTable = std::array<quint16, 0x10000>;
+
+const GbkTable& gbkTable()
 {
-    buffer_.reserve(kFlushAt + 1024);
+    static const std::unique_ptr<GbkTable> table = [] {
+        auto t = std::make_unique<GbkTable>();
+        QStringEncoder encoder("GBK");
+        for (uint u = 0; u < 0x10000; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) {
+                (*t)[u] = kConverter;
+                continue;
+            }
+            const QChar c{char16_t(u)};
+            const QByteArray b = encoder.encode(QStringView(&c, 1));
+            encoder.resetState();
+            if (b.size() == 1)
+                (*t)[u] = uchar(b[0]);
+            else if (b.size() == 2 && uchar(b[0]) >= 0x81)
+                (*t)[u] = quint16(uchar(b[0]) << 8 | uchar(b[1]));
+            else
+                (*t)[u] = kConverter;
+        }
+        return t;
+    }();
+    return *table;
 }
 
-void BiffSheetStream::put16(quint16 v)
+inline void put16(char*& p, quint16 v)
 {
-    buffer_.append(char(v & 0xFF));
-    buffer_.append(char(v >> 8));
+    *p++ = char(v & 0xFF);
+    *p++ = char(v >> 8);
+}
+
+// Writes the GBK bytes of `text` at `out` (room for 2 bytes per code unit) and returns their
+// count, cut at a character boundary at `limit`; -1 when the text needs the converter.
+qsizetype encodeGbk(const QString& text, char* out, qsizetype limit)
+{
+    const GbkTable& table = gbkTable();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    char* p = out;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u < 0x80) {
+            if (p - out + 1 > limit)
+                break;
+            *p++ = char(u);
+            continue;
+        }
+        const quint16 g = table[u];
+        if (g == kConverter)
+            return -1;
+        if (g < 0x100) {
+            if (p - out + 1 > limit)
+                break;
+            *p++ = char(g);
+        } else {
+            if (p - out + 2 > limit)
+                break;
+            *p++ = char(g >> 8);
+            *p++ = char(g & 0xFF);
+        }
+    }
+    return p - out;
+}
+
+// The same from UTF-8 bytes; -1 when a character needs the converter (outside the BMP) or
+// the bytes are not well-formed UTF-8.
+qsizetype encodeGbkFromUtf8(const uchar* s, qsizetype n, char* out, qsizetype limit)
+{
+    const GbkTable& table = gbkTable();
+    char* p = out;
+    qsizetype i = 0;
+    while (i < n) {
+        uint u = s[i];
+        if (u < 0x80) {
+            if (p - out + 1 > limit)
+                break;
+            *p++ = char(u);
+            ++i;
+            continue;
+        }
+        if ((u & 0xE0) == 0xC0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            u = (u & 0x1F) << 6 | (s[i + 1] & 0x3F);
+            if (u < 0x80)
+                return -1;
+            i += 2;
+        } else if ((u & 0xF0) == 0xE0 && i + 2 < n && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+            u = (u & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+            if (u < 0x800)
+                return -1;
+            i += 3;
+        } else {
+            return -1;
+        }
+        const quint16 g = table[u];
+        if (g == kConverter)
+            return -1;
+        if (g < 0x100) {
+            if (p - out + 1 > limit)
+                break;
+            *p++ = char(g);
+        } else {
+            if (p - out + 2 > limit)
+                break;
+            *p++ = char(g >> 8);
+            *p++ = char(g & 0xFF);
+        }
+    }
+    return p - out;
+}
+
+// The converter's bytes cut at a character boundary (a lead byte >= 0x81 takes its follower).
+QByteArray cutGbk(QByteArray bytes, qsizetype limit)
+{
+    if (bytes.size() <= limit)
+        return bytes;
+    qsizetype keep = 0;
+    while (keep < bytes.size()) {
+        const qsizetype step = uchar(bytes[keep]) >= 0x81 ? 2 : 1;
+        if (keep + step > limit)
+            break;
+        keep += step;
+    }
+    bytes.truncate(keep);
+    return bytes;
+}
+
+}  // namespace
+
+QByteArray BiffSheetStream::GbkBytes(const QString& text)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    const qsizetype n = encodeGbk(text, out.data(), out.size());
+    if (n < 0)
+        return QStringEncoder("GBK").encode(text);
+    out.truncate(n);
+    return out;
+}
+
+BiffSheetStream::BiffSheetStream(QIODevice& out)
+    : out_(out), buffer_(kFlushAt + (1 << 17) + 16, Qt::Uninitialized)
+{
+    gbkTable();
+}
+
+char* BiffSheetStream::reserve(qsizetype bytes)
+{
+    if (used_ + bytes > buffer_.size()) {
+        Flush();
+        if (bytes > buffer_.size())
+            buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
 }
 
 void BiffSheetStream::WriteBegin()
 {
-    put16(kBof);
-    put16(8);
-    put16(0);        // version
-    put16(0x0010);   // worksheet
-    put16(0);
-    put16(0);
-    put16(kCodePage);
-    put16(2);
-    put16(936);
-}
-
-void BiffSheetStream::appendGbk(const QString& text)
-{
-    // Header, length and text are written first, then the two length words are patched
-    // once the encoded size is known.
-    const qsizetype head = buffer_.size();
-    const qsizetype n = text.size();
-    const QChar* p = text.constData();
-    bool ascii = true;
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i].unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        buffer_.resize(head + n);
-        char* d = buffer_.data() + head;
-        for (qsizetype i = 0; i < n; ++i)
-            d[i] = char(p[i].unicode());
-    } else {
-        buffer_.append(encoder_.encode(text));
-        encoder_.resetState();
-    }
-    if (buffer_.size() - head > kMaxLabelBytes) {
-        // Cut at a character boundary: a GBK lead byte is 0x81-0xFE and takes its follower.
-        qsizetype keep = 0;
-        const char* d = buffer_.constData() + head;
-        while (keep < buffer_.size() - head) {
-            const qsizetype step = (uchar(d[keep]) >= 0x81) ? 2 : 1;
-            if (keep + step > kMaxLabelBytes)
-                break;
-            keep += step;
-        }
-        buffer_.resize(head + keep);
-    }
+    char* p = reserve(12 + 6);
+    put16(p, kBof);
+    put16(p, 8);
+    put16(p, 0);        // version
+    put16(p, 0x0010);   // worksheet
+    put16(p, 0);
+    put16(p, 0);
+    put16(p, kCodePage);
+    put16(p, 2);
+    put16(p, 936);
+    used_ += 18;
 }
 
 void BiffSheetStream::WriteCell(quint16 row, quint16 column, const QString& text)
 {
     if (text.isEmpty()) {
-        put16(kBlank);
-        put16(6);
-        put16(row);
-        put16(column);
-        put16(0x0017);
+        char* p = reserve(10);
+        put16(p, kBlank);
+        put16(p, 6);
+        put16(p, row);
+        put16(p, column);
+        put16(p, 0x0017);
+        used_ += 10;
     } else {
-        const qsizetype start = buffer_.size();
-        put16(kLabel);
-        put16(0);        // patched below
-        put16(row);
-        put16(column);
-        put16(0);        // format index
-        put16(0);        // patched below
-        appendGbk(text);
-        const auto n = quint16(buffer_.size() - start - 12);
-        char* d = buffer_.data() + start;
-        const quint16 len = quint16(8 + n);
-        d[2] = char(len & 0xFF);
-        d[3] = char(len >> 8);
-        d[10] = char(n & 0xFF);
-        d[11] = char(n >> 8);
+        const qsizetype room = qMin<qsizetype>(text.size() * 2, kMaxLabelBytes);
+        char* start = reserve(12 + room);
+        qsizetype n = encodeGbk(text, start + 12, kMaxLabelBytes);
+        if (n < 0) {
+            const QByteArray bytes = cutGbk(QStringEncoder("GBK").encode(text), kMaxLabelBytes);
+            n = bytes.size();
+            start = reserve(12 + n);
+            memcpy(start + 12, bytes.constData(), size_t(n));
+        }
+        writeLabelHead(start, row, column, n);
     }
-    if (buffer_.size() >= kFlushAt)
+    if (used_ >= kFlushAt)
         Flush();
+}
+
+void BiffSheetStream::WriteCellUtf8(quint16 row, quint16 column, const char* text, qsizetype size)
+{
+    if (size <= 0) {
+        WriteCell(row, column, QString());
+        return;
+    }
+    // UTF-8 takes at least as many bytes per character as GBK.
+    const qsizetype room = qMin<qsizetype>(size, kMaxLabelBytes);
+    char* start = reserve(12 + room);
+    const qsizetype n = encodeGbkFromUtf8(reinterpret_cast<const uchar*>(text), size, start + 12, room);
+    if (n < 0) {
+        WriteCell(row, column, QString::fromUtf8(text, size));
+        return;
+    }
+    writeLabelHead(start, row, column, n);
+    if (used_ >= kFlushAt)
+        Flush();
+}
+
+void BiffSheetStream::writeLabelHead(char* start, quint16 row, quint16 column, qsizetype n)
+{
+    char* p = start;
+    put16(p, kLabel);
+    put16(p, quint16(8 + n));
+    put16(p, row);
+    put16(p, column);
+    put16(p, 0);    // format index
+    put16(p, quint16(n));
+    used_ += 12 + n;
 }
 
 void BiffSheetStream::WriteEnd()
 {
-    put16(kEof);
-    put16(0);
+    char* p = reserve(4);
+    put16(p, kEof);
+    put16(p, 0);
+    used_ += 4;
     Flush();
 }
 
 bool BiffSheetStream::Flush()
 {
     if (failed_) {
-        buffer_.clear();
+        used_ = 0;
         return false;
     }
-    if (!buffer_.isEmpty()) {
-        const qint64 written = out_.write(buffer_);
-        if (written != buffer_.size()) {
+    if (used_ > 0) {
+        const qint64 written = out_.write(buffer_.constData(), used_);
+        if (written != used_) {
             failed_ = true;
             error_ = out_.errorString();
         }
-        buffer_.clear();
+        used_ = 0;
     }
     return !failed_;
 }

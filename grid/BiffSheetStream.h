@@ -5,7 +5,6 @@
 // cells costs a few hundred writes.
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 
 class QIODevice;
 
@@ -19,6 +18,8 @@ public:
     static constexpr quint16 kEof = 0x000A;
     // Rows are numbered in 16 bits: file rows 0 .. 65535.
     static constexpr int kMaxRows = 65536;
+    // A record's length is 16 bits and a LABEL spends 8 of them before the text.
+    static constexpr int kMaxLabelBytes = 0xFFFF - 8;
 
     explicit BiffSheetStream(QIODevice& out);
     BiffSheetStream(const BiffSheetStream&) = delete;
@@ -27,8 +28,11 @@ public:
     // BOF followed by CODEPAGE 936: without the code page, readers outside the Chinese
     // locale decode the GBK texts as Western text.
     void WriteBegin();
-    // LABEL with the GBK bytes of a non-empty text, BLANK for an empty one.
+    // LABEL with the GBK bytes of a non-empty text (cut at a character boundary to fit a
+    // record), BLANK for an empty one.
     void WriteCell(quint16 row, quint16 column, const QString& text);
+    // The same for a text given as UTF-8 bytes (as the SQLite engine hands them out).
+    void WriteCellUtf8(quint16 row, quint16 column, const char* text, qsizetype size);
     // EOF, then everything still buffered.
     void WriteEnd();
     // Writes the buffer out; false once any write failed.
@@ -36,13 +40,17 @@ public:
     bool Failed() const { return failed_; }
     QString ErrorText() const { return error_; }
 
+    // The GBK bytes the LABEL records hold for a text (the same as ToGbk, from a table built
+    // once, since the converter's per-call cost dominates for short cell texts).
+    static QByteArray GbkBytes(const QString& text);
+
 private:
-    void put16(quint16 v);
-    void appendGbk(const QString& text);
+    char* reserve(qsizetype bytes);
+    void writeLabelHead(char* start, quint16 row, quint16 column, qsizetype n);
 
     QIODevice& out_;
     QByteArray buffer_;
-    QStringEncoder encoder_;
+    qsizetype used_ = 0;
     bool failed_ = false;
     QString error_;
 };

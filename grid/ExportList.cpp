@@ -4,7 +4,11 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <memory>
+#include <sqlite3.h>
 
 #include "admin/OperatorSession.h"
 #include "app/core/ProgramFolder.h"
@@ -47,6 +51,123 @@ QString writeFailedText(const QString& path, const QString& reason)
         + QStringLiteral("（") + reason + QStringLiteral("）");
 }
 
+// The rows of the export query, read forward once.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    virtual bool Open(const QString& sql, QString* error) = 0;
+    virtual int Fields() const = 0;
+    // 1 with a row, 0 after the last, -1 on an error.
+    virtual int Next(QString* error) = 0;
+    virtual void WriteRow(BiffSheetStream& out, quint16 row) = 0;
+};
+
+// Any engine, through the driver: every value in the text form the lists show.
+class QtRows : public RowSource
+{
+public:
+    explicit QtRows(const QSqlDatabase& db) : q_(db) { q_.setForwardOnly(true); }
+    bool Open(const QString& sql, QString* error) override
+    {
+        if (q_.exec(sql)) {
+            fields_ = q_.record().count();
+            return true;
+        }
+        *error = engineText(q_.lastError());
+        return false;
+    }
+    int Fields() const override { return fields_; }
+    int Next(QString* error) override
+    {
+        if (q_.next())
+            return 1;
+        if (q_.lastError().isValid() && q_.lastError().type() != QSqlError::NoError) {
+            *error = engineText(q_.lastError());
+            return -1;
+        }
+        return 0;
+    }
+    void WriteRow(BiffSheetStream& out, quint16 row) override
+    {
+        for (int c = 0; c < fields_; ++c)
+            out.WriteCell(row, quint16(c), ValueText(q_.value(c)));
+    }
+
+private:
+    QSqlQuery q_;
+    int fields_ = 0;
+};
+
+// The desktop kind read straight from the SQLite engine: its UTF-8 texts go into the sheet
+// without the driver's per-value conversions, which cost more than the rest of an export.
+// The texts are the same as through the driver (see ValueText).
+class SqliteRows : public RowSource
+{
+public:
+    explicit SqliteRows(sqlite3* db) : db_(db) {}
+    ~SqliteRows() override
+    {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+    }
+    bool Open(const QString& sql, QString* error) override
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK || !stmt_) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db_));
+            return false;
+        }
+        fields_ = sqlite3_column_count(stmt_);
+        return true;
+    }
+    int Fields() const override { return fields_; }
+    int Next(QString* error) override
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return 1;
+        if (rc == SQLITE_DONE)
+            return 0;
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        return -1;
+    }
+    void WriteRow(BiffSheetStream& out, quint16 row) override
+    {
+        for (int c = 0; c < fields_; ++c) {
+            switch (sqlite3_column_type(stmt_, c)) {
+            case SQLITE_TEXT:
+            case SQLITE_INTEGER: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+                out.WriteCellUtf8(row, quint16(c), t, sqlite3_column_bytes(stmt_, c));
+                break;
+            }
+            case SQLITE_FLOAT:
+                out.WriteCell(row, quint16(c), ValueText(sqlite3_column_double(stmt_, c)));
+                break;
+            default:   // NULL, and BLOBs, which the lists do not show
+                out.WriteCell(row, quint16(c), QString());
+                break;
+            }
+        }
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int fields_ = 0;
+};
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
 }  // namespace
 
 QString ExportFolder()
@@ -71,11 +192,15 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
     const QString sql = connection.Translate(query);
     const QSqlDatabase db = connection.Database();
 
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + engineText(q.lastError()));
-    const int fields = q.record().count();
+    std::unique_ptr<RowSource> rows;
+    if (sqlite3* handle = sqliteHandle(db))
+        rows = std::make_unique<SqliteRows>(handle);
+    else
+        rows = std::make_unique<QtRows>(db);
+    QString error;
+    if (!rows->Open(sql, &error))
+        return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + error);
+    const int fields = rows->Fields();
 
     // The size is known before anything is written, so a list the format cannot hold is
     // refused without touching the previous export. Firebird wants every column of a derived
@@ -114,15 +239,21 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
         out.WriteCell(0, quint16(c), c < names.size() ? names[c] : QString());
 
     qint64 done = 0;
-    while (q.next()) {
+    for (;;) {
+        const int step = rows->Next(&error);
+        if (step < 0) {
+            file.cancelWriting();
+            return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + error);
+        }
+        if (step == 0)
+            break;
         if (done >= kMaxExportRows) {
             // Rows were added since counting: still refuse rather than cut the list short.
             file.cancelWriting();
             return finish(result, Status::TooManyRows, tooManyText(done + 1));
         }
         ++done;
-        for (int c = 0; c < fields; ++c)
-            out.WriteCell(quint16(done), quint16(c), ValueText(q.value(c)));
+        rows->WriteRow(out, quint16(done));
         if (out.Failed())
             break;
         if (progress && done % kProgressEvery == 0 && !progress(done, qMax(total, done))) {
@@ -130,11 +261,7 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
             return finish(result, Status::Cancelled, {});
         }
     }
-    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
-        file.cancelWriting();
-        return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + engineText(q.lastError()));
-    }
-    q.finish();
+    rows.reset();
     result.rows = done;
     out.WriteEnd();
     if (out.Failed()) {

@@ -8,6 +8,7 @@
 #include "admin/OperatorSession.h"
 #include "app/core/GbkText.h"
 #include "app/core/ProgramFolder.h"
+#include "grid/BiffSheetStream.h"
 #include "grid/ExportCatalog.h"
 #include "grid/ExportList.h"
 #include "grid/SheetWriter.h"
@@ -386,4 +387,55 @@ TEST_P(ExportTest, ExportNeedsTheListsPermission)
     EXPECT_FALSE(QDir(ExportFolder()).exists());
 }
 
+TEST_P(ExportTest, ExportedCellsAreTheTextsTheListsShow)
+{
+    // Whatever way the engine's rows reach the file, the cells hold the record set's texts.
+    addBuilding(QStringLiteral("LP1"), QStringLiteral("阳光花园"), QStringLiteral("人民路1号"));
+    exec(QStringLiteral("UPDATE lpxx SET lp_xgrq=") + DateLiteral(QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2))));
+    const QString from = isMdb() ? QString() : QStringLiteral(" FROM rdb$database");
+    const QString constants = QStringLiteral(
+        "SELECT 'A座', 12.5, 100.0, 7, CAST(NULL AS VARCHAR(10)), '', 'x😀y', 'é€', 'O''Neil'") + from;
+    for (const QString& query : {FindExport(QStringLiteral("楼盘列表"))->Query(Dialect()), constants}) {
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(query, conn())) << rs.LastError().toStdString();
+        SheetWriter expected;
+        expected.SetRowCount(int(rs.RecordCount()) + 1);
+        expected.SetColumnCount(rs.FieldCount());
+        for (int c = 1; c <= rs.FieldCount(); ++c)
+            expected.SetCell(1, c, QStringLiteral("h%1").arg(c));
+        int r = 2;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++r)
+            for (int c = 1; c <= rs.FieldCount(); ++c)
+                expected.SetCell(r, c, rs.GetText(c - 1));
+        QStringList headers;
+        for (int c = 1; c <= rs.FieldCount(); ++c)
+            headers << QStringLiteral("h%1").arg(c);
+        rs.Close();
+        const QString expectedPath = folder_.filePath(QStringLiteral("expected.xls"));
+        ASSERT_TRUE(expected.SaveSheet(expectedPath));
+        const ExportResult got = ExportList(conn(), query, headers.join(QLatin1Char(',')), QStringLiteral("got.xls"));
+        ASSERT_TRUE(got.Written()) << got.message.toStdString();
+        EXPECT_EQ(readFile(got.path).toHex(), readFile(expectedPath).toHex()) << query.toStdString();
+    }
+    // Firebird hands text constants out blank-padded (columns are not).
+    const auto c = cells(parse(readFile(ExportFilePath(QStringLiteral("got.xls")))));
+    EXPECT_EQ(c.value({1, 0}).trimmed(), QStringLiteral("A座"));
+    EXPECT_EQ(c.value({1, 1}), QStringLiteral("12.5"));
+    EXPECT_EQ(c.value({1, 8}).trimmed(), QStringLiteral("O'Neil"));
+}
+
 QM58_BOTH_KINDS(ExportTest);
+
+TEST(SheetWriterTest, LabelTextsAreTheGbkBytesOfEveryCharacter)
+{
+    // Every BMP character (surrogates apart), in blocks: the table gives ToGbk's bytes.
+    for (uint start = 1; start < 0x10000; start += 64) {
+        QString block;
+        for (uint u = start; u < start + 64 && u < 0x10000; ++u)
+            if (u < 0xD800 || u > 0xDFFF)
+                block.append(QChar(char16_t(u)));
+        ASSERT_EQ(BiffSheetStream::GbkBytes(block), ToGbk(block)) << std::hex << start;
+    }
+    const QString mixed = QStringLiteral("A座 阳光花园 €12.5㎡ 😀");
+    EXPECT_EQ(BiffSheetStream::GbkBytes(mixed), ToGbk(mixed));
+}
