@@ -1,0 +1,186 @@
+#include "ui/LandlordListWindow.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "admin/OperatorSession.h"
+#include "db/AppDatabase.h"
+#include "grid/ExportCatalog.h"
+#include "grid/ExportList.h"
+#include "records/landlords/LandlordList.h"
+#include "records/landlords/LandlordStore.h"
+#include "ui/ClientSize.h"
+#include "ui/LandlordWindows.h"
+#include "ui/MessageSeam.h"
+#include "ui/RecordGrid.h"
+#include "ui/SearchStrip.h"
+
+namespace {
+
+const QString kNotPermitted = QStringLiteral("提示：未经授权无法执行！");
+
+}  // namespace
+
+LandlordListWindow::LandlordListWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    setWindowTitle(kLandlordListTitle);
+    setAccessibleName(windowTitle());
+    EnsureConnected();
+
+    search_ = new SearchStrip(LandlordSearchFields(), false, this);
+
+    auto* buttons = new QHBoxLayout;
+    for (const char* text : {"导出", "刷新", "修改", "删除", "查看"}) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setAccessibleName(b->text());
+        buttons->addWidget(b);
+        buttons_ << b;
+    }
+    buttons->addStretch(1);
+
+    grid_ = new RecordGrid(kLandlordListTitle, this);
+    QList<RecordGrid::Column> columns;
+    for (const LandlordListColumn& c : LandlordListColumns())
+        columns << RecordGrid::Column{c.header, c.width};
+    grid_->SetUp(columns);
+    grid_->setMinimumSize(538, 260);
+
+    status_ = new QLabel(this);
+    status_->setAccessibleName(QStringLiteral("记录数"));
+    detail_ = new QLabel(this);
+    detail_->setAccessibleName(QStringLiteral("单元格内容"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(status_);
+    bottom->addWidget(detail_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(search_);
+    layout->addLayout(buttons);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(bottom);
+
+    connect(search_, &SearchStrip::searchRequested, this, &LandlordListWindow::Search_);
+    connect(Button(QStringLiteral("导出")), &QPushButton::clicked, this, &LandlordListWindow::Export);
+    connect(Button(QStringLiteral("刷新")), &QPushButton::clicked, this, &LandlordListWindow::Refresh);
+    connect(Button(QStringLiteral("修改")), &QPushButton::clicked, this, [this] { Change(); });
+    connect(Button(QStringLiteral("删除")), &QPushButton::clicked, this, &LandlordListWindow::Delete);
+    connect(Button(QStringLiteral("查看")), &QPushButton::clicked, this, [this] { View(); });
+    connect(grid_, &RecordGrid::SelectionChanged, this,
+            [this](const QString& key, const QString& caption, const QString& detail) {
+                selectedNumber_ = key;
+                status_->setText(caption);
+                detail_->setText(detail);
+            });
+
+    SetClientSize(this, kWidth, kHeight);
+    fill(kLandlordListQuery);
+}
+
+QPushButton* LandlordListWindow::Button(const QString& text) const
+{
+    for (QPushButton* b : buttons_)
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void LandlordListWindow::fill(const QString& query)
+{
+    status_->setText(grid_->Fill(query, RecordGridModel::OrderByKeyDesc(kLandlordListKey)));
+    selectedNumber_.clear();
+}
+
+void LandlordListWindow::Search_()
+{
+    QPushButton* button = search_->SearchButton();
+    button->setEnabled(false);
+    const ListSearchPlan plan = BuildLandlordSearch({search_->FieldValue(), search_->Text(), search_->Fuzzy()});
+    if (plan.Refused())
+        Messages::Show(this, Messages::InfoTitle(), plan.message);
+    else
+        fill(plan.query);
+    button->setEnabled(true);
+}
+
+void LandlordListWindow::Refresh()
+{
+    fill(kLandlordListQuery);
+}
+
+bool LandlordListWindow::allowed(const QString& permission)
+{
+    if (!HasPermission(permission)) {
+        Messages::Show(this, Messages::HintTitle(), kNotPermitted, MessageIcon::Information);
+        return false;
+    }
+    if (selectedNumber_.isEmpty()) {
+        Messages::Show(this, Messages::ErrorTitle(), LandlordText::SelectFirst, MessageIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+QWidget* LandlordListWindow::Change()
+{
+    return allowed(QStringLiteral("修改房东")) ? OpenLandlordEdit(selectedNumber_) : nullptr;
+}
+
+QWidget* LandlordListWindow::View()
+{
+    return allowed(QStringLiteral("查看房东")) ? OpenLandlordView(selectedNumber_) : nullptr;
+}
+
+void LandlordListWindow::Delete()
+{
+    if (!allowed(QStringLiteral("删除房东")))
+        return;
+    const LandlordOutcome outcome = DeleteLandlord(selectedNumber_);
+    switch (outcome.status) {
+    case LandlordOutcome::Status::Done:
+        Messages::Show(this, Messages::InfoTitle(), outcome.message);
+        break;
+    case LandlordOutcome::Status::Refused:
+        Messages::Show(this, Messages::ErrorTitle(), outcome.message, MessageIcon::Critical);
+        break;
+    case LandlordOutcome::Status::Failed:
+        Messages::Show(this, Messages::HintTitle(), outcome.message, MessageIcon::Warning);
+        break;
+    }
+    fill(kLandlordListQuery);
+}
+
+void LandlordListWindow::Export()
+{
+    const ExportDefinition* definition = FindExport(kLandlordListTitle);
+    if (!definition || !HasPermission(definition->permission)) {
+        Messages::Show(this, Messages::HintTitle(), kNotPermitted, MessageIcon::Information);
+        return;
+    }
+    QPushButton* button = Button(QStringLiteral("导出"));
+    button->setEnabled(false);
+    QProgressDialog progress(QStringLiteral("正在导出") + kLandlordListTitle + QStringLiteral("…"),
+                             QStringLiteral("取消"), 0, 100, this);
+    progress.setWindowTitle(QStringLiteral("导出"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const ExportResult result = ExportList(*definition, [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(qMax<qint64>(1, total)));
+        progress.setValue(int(done));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    // The grid shows what it showed before the export.
+    fill(grid_->CurrentQuery());
+    button->setEnabled(true);
+    if (result.Written())
+        Messages::Show(this, Messages::InfoTitle(), result.message);
+    else if (!result.message.isEmpty())
+        Messages::Show(this, Messages::HintTitle(), result.message, MessageIcon::Warning);
+}
