@@ -3,6 +3,7 @@
 #include "ui/BuildingEntryWindow.h"
 #include "ui/BuildingListWindow.h"
 #include "ui/ChangePasswordWindow.h"
+#include "ui/LandlordWindows.h"
 #include "ui/LoanCalculatorWindow.h"
 #include "ui/LogViewWindow.h"
 #include "ui/ProjectTypesWindow.h"
@@ -23,5 +24,6 @@ void RegisterTaskWindows()
     RegisterTaskWindow(QStringLiteral("查看次数统计"), [](MainWindow&) { return new ViewCountStatsWindow; });
     RegisterTaskWindow(QStringLiteral("新增楼盘"), [](MainWindow&) { return new BuildingEntryWindow; });
     RegisterTaskWindow(QStringLiteral("楼盘列表"), [](MainWindow&) { return new BuildingListWindow; });
+    RegisterLandlordWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 }
