@@ -256,6 +256,10 @@ void BM_FirstScreen(benchmark::State& state, DbKind kind, ListKind which, int ro
     const List& list = listOf(which);
     RecordGridModel model;
     setUpModel(model, list, fieldCount(list));
+    // One untimed run first, so that every measurement finds the engine's caches as warm as
+    // the engine-only benchmark does.
+    model.Fill(list.query, list.order);
+    readScreen(model, 1, kScreenRows);
     for (auto _ : state) {
         model.Fill(list.query, list.order);
         benchmark::DoNotOptimize(readScreen(model, 1, kScreenRows));
@@ -284,33 +288,33 @@ void BM_Engine(benchmark::State& state, DbKind kind, ListKind which, int rows)
 {
     useDataset(kind, rows);
     const List& list = listOf(which);
-    const DbConnection& conn = SharedDb().connection;
+    const QSqlDatabase db = SharedDb().connection.Database();
     const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
                                              : QStringLiteral(" LIMIT %1").arg(kScreenRows);
-    qint64 count = 0;
-    for (auto _ : state) {
-        QSqlQuery c(conn.Database());
+    // Returns the count, or -1 when the engine refused a statement.
+    auto once = [&]() -> qint64 {
+        QSqlQuery c(db);
         c.setForwardOnly(true);
-        if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM (") + list.query + QStringLiteral(") cnt")) || !c.next()) {
-            state.SkipWithError(qPrintable(c.lastError().text()));
-            break;
-        }
-        count = c.value(0).toLongLong();
+        if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM (") + list.query + QStringLiteral(") cnt")) || !c.next())
+            return -1;
+        const qint64 count = c.value(0).toLongLong();
         c.finish();
-        QSqlQuery q(conn.Database());
+        QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(list.query + list.order + page)) {
-            state.SkipWithError(qPrintable(q.lastError().text()));
-            break;
-        }
+        if (!q.exec(list.query + list.order + page))
+            return -1;
         qint64 chars = 0;
         while (q.next())
             for (int i = 0; i < q.record().count(); ++i)
                 chars += ValueText(q.value(i)).size();
         benchmark::DoNotOptimize(chars);
-    }
+        return count;
+    };
+    qint64 count = once();   // warm-up, as for the grid
+    for (auto _ : state)
+        count = once();
     if (count != rows)
-        state.SkipWithError("wrong count");
+        state.SkipWithError("wrong count from the engine");
 }
 
 qint64 statusKb(const char* key)

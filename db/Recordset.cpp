@@ -143,6 +143,50 @@ bool parseCriteria(const QString& text, Criteria* out)
     return true;
 }
 
+// Where the ORDER BY at the end of a statement starts (outside brackets and quotes); -1 when
+// there is none, or when something that depends on the order follows it (a row limit).
+int trailingOrderAt(const QString& sql)
+{
+    int depth = 0;
+    int orderAt = -1;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            if (--depth < 0)
+                return -1;
+        } else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
+                   && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (orderBy.match(QStringView(sql).mid(i)).hasMatch())
+                orderAt = i;
+        }
+    }
+    if (orderAt < 0 || !quote.isNull() || depth != 0)
+        return -1;
+    static const QRegularExpression limits(QStringLiteral("\\b(rows|limit|offset|fetch)\\b|[()'\"]"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return limits.match(QStringView(sql).mid(orderAt)).hasMatch() ? -1 : orderAt;
+}
+
+// The statement without its trailing ORDER BY, for counting: without the order the engine
+// need not walk an index or sort.
+QString withoutTrailingOrder(const QString& sql)
+{
+    const int at = trailingOrderAt(sql);
+    return at < 0 ? sql : sql.left(at);
+}
+
 }  // namespace
 
 QString ValueText(const QVariant& value)
@@ -227,6 +271,7 @@ bool Recordset::Close()
     keys_.clear();
     baseCount_ = 0;
     paged_ = false;
+    reverseText_.clear();
     pages_.clear();
     pageOrder_.clear();
     added_.clear();
@@ -267,17 +312,42 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
     for (int i = 0; i < nf; ++i)
         names_ << record_.fieldName(i).toLower();
 
+    // Only the first page is read before the size is known, so that a long list opens
+    // without reading thousands of rows it may never show.
     QVector<Row> first;
-    bool more = false;
-    while (q.next()) {
-        if (first.size() >= gSnapshotLimit) {
-            more = true;
-            break;
-        }
+    auto takeRow = [&] {
         Row r(nf);
         for (int i = 0; i < nf; ++i)
             r[i] = q.value(i);
         first.append(std::move(r));
+    };
+    const int firstRead = std::min(gSnapshotLimit, gPageRows);
+    bool more = false;
+    while (q.next()) {
+        if (first.size() >= firstRead) {
+            more = true;   // q stands on the first row not taken
+            break;
+        }
+        takeRow();
+    }
+    if (more) {
+        // Counting needs no order: without it the engine need not walk an index or sort.
+        QSqlQuery c(connection.Database());
+        c.setForwardOnly(true);
+        qint64 count = -1;
+        if (c.exec(QStringLiteral("SELECT COUNT(*) FROM (") + withoutTrailingOrder(text) + QStringLiteral(") cnt"))
+            && c.next())
+            count = c.value(0).toLongLong();
+        c.finish();
+        if (count < 0 || count <= gSnapshotLimit) {
+            // Small enough to hold (or the engine cannot count it): read the rest of this result.
+            do
+                takeRow();
+            while (q.next());
+            more = false;
+        } else {
+            baseCount_ = count;
+        }
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
         return fail(errorText(q.lastError()));
@@ -288,43 +358,61 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
         paged_ = false;
         pages_.insert(0, std::move(first));
     } else {
-        QSqlQuery c(connection.Database());
-        if (c.exec(QStringLiteral("SELECT COUNT(*) FROM (") + text + QStringLiteral(") cnt")) && c.next()) {
-            baseCount_ = c.value(0).toLongLong();
-            c.finish();
-            paged_ = true;
-            const int per = gPageRows;
-            for (qint64 p = 0; p * per < first.size() && p < gCachedPages; ++p) {
-                QVector<Row> page(first.begin() + p * per,
-                                  first.begin() + std::min<qint64>(first.size(), (p + 1) * per));
-                if (page.size() == per || (p + 1) * per >= baseCount_) {
-                    pages_.insert(p, std::move(page));
-                    pageOrder_.append(p);
-                }
+        paged_ = true;
+        const int per = gPageRows;
+        for (qint64 p = 0; p * per < first.size() && p < gCachedPages; ++p) {
+            QVector<Row> page(first.begin() + p * per, first.begin() + std::min<qint64>(first.size(), (p + 1) * per));
+            if (page.size() == per || (p + 1) * per >= baseCount_) {
+                pages_.insert(p, std::move(page));
+                pageOrder_.append(p);
             }
-        } else {
-            // The engine cannot count this statement: read it whole.
-            c.finish();
-            QSqlQuery all(connection.Database());
-            all.setForwardOnly(true);
-            if (!all.exec(text))
-                return fail(errorText(all.lastError()));
-            first.clear();
-            while (all.next()) {
-                Row r(nf);
-                for (int i = 0; i < nf; ++i)
-                    r[i] = all.value(i);
-                first.append(std::move(r));
-            }
-            baseCount_ = first.size();
-            paged_ = false;
-            pages_.insert(0, std::move(first));
         }
     }
     open_ = true;
     resolveTable();
+    if (paged_ && filter_.trimmed().isEmpty())
+        reverseText_ = reversedStatement(text);
     pos_ = totalRows() > 0 ? 0 : -1;
     return ok();
+}
+
+// The statement in the opposite order, when its order is by the key of its first table alone:
+// pages past the middle of a long result are read from the end, so that the last rows cost
+// as little as the first (an offset makes the engine walk every row before the window).
+// Orders that may tie are not reversed: tied rows need not come back in the mirrored order.
+QString Recordset::reversedStatement(const QString& text) const
+{
+    const int at = trailingOrderAt(text);
+    if (at < 0)
+        return {};
+    static const QRegularExpression item(
+        QStringLiteral("^order\\s+by\\s+(?:(\\w+)\\.)?(\\w+)(?:\\s+(asc|desc))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = item.match(QStringView(text).mid(at).trimmed());
+    if (!m.hasMatch())
+        return {};
+    static const QRegularExpression from(
+        QStringLiteral("\\bfrom\\s+(\\w+)(?:\\s+(?:as\\s+)?(\\w+))?"), QRegularExpression::CaseInsensitiveOption);
+    const auto f = from.match(text.left(at));
+    if (!f.hasMatch())
+        return {};
+    static const QStringList notAlias{QStringLiteral("where"), QStringLiteral("left"), QStringLiteral("right"),
+                                      QStringLiteral("inner"), QStringLiteral("join"), QStringLiteral("full"),
+                                      QStringLiteral("cross"), QStringLiteral("natural"), QStringLiteral("order"),
+                                      QStringLiteral("group"), QStringLiteral("on")};
+    const QString table = f.captured(1).toLower();
+    QString alias = f.captured(2).toLower();
+    if (notAlias.contains(alias))
+        alias.clear();
+    const QString qualifier = m.captured(1).toLower();
+    if (!qualifier.isEmpty() && qualifier != table && qualifier != alias)
+        return {};
+    if (conn_->KeyColumns(table) != QStringList{m.captured(2).toLower()})
+        return {};
+    const bool descending = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    const QString column = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1) + QLatin1Char('.') + m.captured(2);
+    return text.left(at) + QStringLiteral("order by ") + column
+        + (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
 }
 
 bool Recordset::resolveTable()
@@ -388,10 +476,16 @@ bool Recordset::fetchPage(qint64 page) const
         if (!filter_.trimmed().isEmpty())
             text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") flt WHERE ")
                 + conn_->Translate(filter_);
+        // Rows the statement gives now: those at open less those this record set deleted.
+        const qint64 live = baseCount_ - deletedBefore(baseCount_);
+        const bool fromEnd = !reverseText_.isEmpty() && dbStart >= live / 2;
+        const qint64 skip = fromEnd ? std::max<qint64>(0, live - (dbStart + want)) : dbStart;
+        if (fromEnd)
+            text = reverseText_;
         if (conn_->Kind() == DbKind::Fdb)
-            text += QStringLiteral(" ROWS %1 TO %2").arg(dbStart + 1).arg(dbStart + want);
+            text += QStringLiteral(" ROWS %1 TO %2").arg(skip + 1).arg(skip + want);
         else
-            text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(dbStart);
+            text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(skip);
         QSqlQuery q(conn_->Database());
         q.setForwardOnly(true);
         if (!q.exec(text))
@@ -405,6 +499,8 @@ bool Recordset::fetchPage(qint64 page) const
             got.append(std::move(r));
         }
         q.finish();
+        if (fromEnd)
+            std::reverse(got.begin(), got.end());
         int k = 0;
         for (qint64 i = start; i < end; ++i) {
             auto it = slots_.find(i);

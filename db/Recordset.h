@@ -101,6 +101,7 @@ private:
     bool ok();
     bool openText(const QString& sql, DbConnection& connection, const QString& filter = {});
     bool fetchPage(qint64 page) const;
+    QString reversedStatement(const QString& text) const;
     const Row* rowAt(qint64 index) const;
     qint64 totalRows() const { return baseCount_ + qint64(added_.size()); }
     bool isDeleted(qint64 index) const;
@@ -126,6 +127,7 @@ private:
     // Rows: base rows from the query (fetched whole or in pages), then rows added here.
     qint64 baseCount_ = 0;
     bool paged_ = false;
+    QString reverseText_;     // the paged statement in the opposite order; empty: read forward only
     mutable QHash<qint64, QVector<Row>> pages_;
     mutable QList<qint64> pageOrder_;   // least recently used first
     QList<Row> added_;

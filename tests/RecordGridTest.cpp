@@ -96,28 +96,59 @@ TEST_P(RecordGridTest, EmptyOneRecordAndFailedQuery)
 }
 
 // A result far larger than a page, read at the end, the start and the middle in both record-set
-// modes: every text belongs to the record at that position, also after a refill over changed rows.
+// modes and in two orders (a key order, whose far half is read from the end, and an order that
+// may tie, read forward only): every text belongs to the record at that position, also after a
+// refill over changed rows.
 TEST_P(RecordGridTest, PagedResultShowsEachRowsOwnTexts)
 {
     SmallPages pages(50, 200, 4);
     const int n = 3000;
     addLogRows(n);
-    for (auto mode : {RecordGridModel::Mode::OnDemand, RecordGridModel::Mode::VisibleRows}) {
-        SCOPED_TRACE(mode == RecordGridModel::Mode::OnDemand ? "on demand" : "visible rows");
-        RecordGridModel model;
-        model.SetMode(mode);
-        model.SetColumns({QStringLiteral("信息"), QStringLiteral("工号"), QStringLiteral("名称"), QStringLiteral("日期")});
-        ASSERT_EQ(model.Fill(kQuery, kOrder), QStringLiteral("共 3000 条记录"));
-        ASSERT_EQ(model.rowCount(), n);
-        for (int top : {n - 24, 1, 1480, n - 60, 2, 777, n - 24}) {
-            for (int r = top; r < top + 25; ++r)
-                expectRow(model, r, n);
+    const QString query = QStringLiteral("Select log_info, czy_id, log_name, log_data, log_id from log");
+    for (const QString order : {kOrder, QStringLiteral(" order by log_id DESC")})
+        for (auto mode : {RecordGridModel::Mode::OnDemand, RecordGridModel::Mode::VisibleRows}) {
+            SCOPED_TRACE((order + (mode == RecordGridModel::Mode::OnDemand ? " on demand" : " visible rows")).toStdString());
+            RecordGridModel model;
+            model.SetMode(mode);
+            model.SetColumns({QStringLiteral("信息"), QStringLiteral("工号"), QStringLiteral("名称"), QStringLiteral("日期")});
+            ASSERT_EQ(model.Fill(query, order), QStringLiteral("共 3000 条记录"));
+            ASSERT_EQ(model.rowCount(), n);
+            for (int top : {n - 24, 1, 1480, n - 60, 2, 777, 1510, n - 24})
+                for (int r = top; r < top + 25; ++r)
+                    expectRow(model, r, n);
+            // Rows removed behind the grid's back: the refill lists the new positions.
+            exec(QStringLiteral("DELETE FROM log WHERE log_info > 'row 02989'"));
+            ASSERT_EQ(model.Fill(query, order), QStringLiteral("共 2990 条记录"));
+            for (int r : {1, 2, 2990, 1500, 1496})
+                expectRow(model, r, 2990);
+            exec(QStringLiteral("DELETE FROM log"));
+            addLogRows(n);
         }
-        // Rows removed behind the grid's back: the refill lists the new positions.
-        exec(QStringLiteral("DELETE FROM log WHERE log_info > 'row 02989'"));
-        ASSERT_EQ(model.Fill(kQuery, kOrder), QStringLiteral("共 2990 条记录"));
-        for (int r : {1, 2, 2990, 1500})
-            expectRow(model, r, 2990);
+}
+
+// Rows deleted through the list's own record set close up, wherever the page was read from.
+TEST_P(RecordGridTest, DeletingThroughTheRecordsetClosesUpTheRows)
+{
+    SmallPages pages(50, 200, 4);
+    const int n = 1000;
+    addLogRows(n);
+    for (const QString order : {kOrder, QStringLiteral(" order by log_id DESC")}) {
+        SCOPED_TRACE(order.toStdString());
+        RecordGridModel model;
+        model.SetColumns({QStringLiteral("信息")});
+        model.Fill(QStringLiteral("Select log_info, log_id from log"), order);
+        Recordset& rs = model.Records();
+        QList<int> kept;   // insertion numbers still listed, in list order
+        for (int i = n - 1; i >= 0; --i)
+            kept << i;
+        for (int position : {990, 10, 600, 599, 0, 940}) {
+            ASSERT_TRUE(rs.Move(position));
+            ASSERT_TRUE(rs.Delete(1)) << rs.LastError().toStdString();
+            kept.removeAt(position);
+        }
+        for (int position : {0, 1, 9, 10, 500, 596, 597, 598, 933, 934, 935, 990, 993})
+            ASSERT_EQ(model.CellText(position + 1, 1), expectedTexts(kept[position])[0]) << position;
+        EXPECT_EQ(rs.RecordCount(), n - 6);
         exec(QStringLiteral("DELETE FROM log"));
         addLogRows(n);
     }
