@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 
 #include "admin/LookupLists.h"
@@ -51,6 +52,7 @@ protected:
     {
         DbTest::SetUp();
         ASSERT_TRUE(folder_.isValid());
+        previousFolder_ = ProgramFolder::Path();
         ProgramFolder::Set(folder_.path());
         Session().Clear();
         Session().OperatorId = QStringLiteral("1001");
@@ -66,6 +68,7 @@ protected:
     {
         ResetLookupLists();
         Session().Clear();
+        ProgramFolder::Set(previousFolder_);
         DbTest::TearDown();
     }
     void grant(std::initializer_list<const char*> names)
@@ -87,6 +90,7 @@ protected:
     }
 
     QTemporaryDir folder_;
+    QString previousFolder_;
     RecordingMessages messages_;
 };
 
@@ -134,7 +138,15 @@ TEST_P(BuildingWindowsTest, EntryWindowComputesChecksAddsAndResets)
 
     f->Box(QStringLiteral("建筑面积"))->setText(QStringLiteral("400"));
     f->DistrictBox()->setCurrentIndex(1);
-    f->Surroundings()->SetItemTicked(2, true);
+    w.show();
+    f->Surroundings()->DropButton()->click();
+    EXPECT_TRUE(f->Surroundings()->IsListShown());
+    QListWidget* list = f->Surroundings()->List();
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("选择全部"));
+    list->item(2)->setCheckState(Qt::Checked);   // as a click on the item's box does
+    EXPECT_EQ(f->Surroundings()->Text(), QStringLiteral("医院"));
+    leave(list);
+    EXPECT_FALSE(f->Surroundings()->IsListShown());
     f->Surroundings()->SetItemTicked(0, true);
     EXPECT_EQ(f->Surroundings()->Text(), QStringLiteral("医院、学校、商场"));
     ASSERT_TRUE(w.Add());

@@ -186,6 +186,7 @@ protected:
     {
         DbTest::SetUp();
         ASSERT_TRUE(folder_.isValid());
+        previousFolder_ = ProgramFolder::Path();
         ProgramFolder::Set(folder_.path());
         Session().Clear();
         Session().OperatorId = QStringLiteral("1001");
@@ -194,6 +195,7 @@ protected:
     void TearDown() override
     {
         Session().Clear();
+        ProgramFolder::Set(previousFolder_);
         DbTest::TearDown();
     }
     void addBuilding(const QString& id, const QString& name, const QString& address)
@@ -211,6 +213,7 @@ protected:
     QStringList exportFolderEntries() const { return QDir(ExportFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
 
     QTemporaryDir folder_;
+    QString previousFolder_;
 };
 
 TEST_P(ExportTest, BuildingListExportHasHeadersLabelsAndBlanksNewestFirst)
