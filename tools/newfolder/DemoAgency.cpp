@@ -273,8 +273,10 @@ private:
     void log(qint64 secs, const QString& operatorId, const char* action, const char* bracketed,
              const QString& text, bool force = false)
     {
-        const bool recent = now_ - secs < 120 * kDay;
-        if (!recent && !force && !rng_.chance(0.005))
+        // Recent work is logged in full; of older work only a sprinkling, since start-up
+        // prunes rows older than 90 days one by one.
+        const bool recent = now_ - secs < 88 * kDay;
+        if (!recent && !force && !rng_.chance(0.001))
             return;
         log_->row({operatorId, db_.stamp(At(secs)), U(action), operatorId + U(bracketed) + text});
     }
