@@ -35,16 +35,17 @@ TEST(CheckListTextTest, TickingAppendsAndSelectAllAppendsOnlyTheRest)
     EXPECT_EQ(typed.Text(), QStringLiteral("地铁、学校"));
 }
 
-TEST(CheckListTextTest, UntickingRemovesByTheStoredRules)
+TEST(CheckListTextTest, UntickingRemovesOnlyThatValue)
 {
     struct Case { const char* box; int item; const char* after; } cases[] = {
         {"学校、医院、商场", 2, "学校、商场"},      // in the middle: "、医院" removed
         {"学校、医院、商场", 1, "医院、商场"},      // at the start: "学校、" removed
         {"学校、医院、商场", 3, "学校、医院"},      // at the end
-        {"医院", 2, ""},                            // no "、": box emptied
-        {"地铁", 2, ""},                            // no "、": emptied even when the value is absent
-        {"学校、医院、学校", 1, "医院、学校"},      // every "学校、" removed; the last one has none after it
-        {"医院、学校、学校", 1, "医院"},            // every "、学校" removed
+        {"医院", 2, ""},                            // the only value
+        {"地铁", 2, "地铁"},                        // typed text that is not the value stays
+        {"学校、医院、学校", 1, "医院"},            // every occurrence goes
+        {"学校区、学校", 1, "学校区"},              // a longer value containing it stays
+        {"学校区", 1, "学校区"},
     };
     for (const Case& c : cases) {
         CheckListText l = list();

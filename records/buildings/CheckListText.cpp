@@ -27,14 +27,11 @@ QString CheckListText::Appended(const QString& box, const QString& value)
 
 QString CheckListText::Removed(const QString& box, const QString& value)
 {
-    if (!box.contains(Separator()))
-        return {};
-    QString result = box;
-    if (box.startsWith(value))
-        result.remove(value + Separator());
-    else
-        result.remove(Separator() + value);
-    return result;
+    // Only whole parts equal to the value go: a longer value that merely contains it (学校区)
+    // and text the operator typed that is not this value stay in the box.
+    QStringList parts = box.split(Separator());
+    parts.removeAll(value);
+    return parts.join(Separator());
 }
 
 void CheckListText::Tick(int item)

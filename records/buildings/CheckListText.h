@@ -29,9 +29,8 @@ public:
     // ticking a value appends its text. Appending: the text alone into an empty box, else
     // "、" + the text. Ticking a ticked item changes nothing.
     void Tick(int item);
-    // Unticking "选择全部" unticks everything and empties the box. Unticking a value: a box
-    // without "、" is emptied; otherwise, when the value stands at the very start of the box,
-    // every value + "、" is removed, else every "、" + value.
+    // Unticking "选择全部" unticks everything and empties the box. Unticking a value removes
+    // every part of the box (between "、") equal to it, and nothing else.
     void Untick(int item);
     void SetTicked(int item, bool ticked) { ticked ? Tick(item) : Untick(item); }
 
