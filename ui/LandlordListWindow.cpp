@@ -1,19 +1,16 @@
 #include "ui/LandlordListWindow.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
-#include "grid/ExportCatalog.h"
-#include "grid/ExportList.h"
 #include "records/landlords/LandlordList.h"
 #include "records/landlords/LandlordStore.h"
 #include "ui/ClientSize.h"
+#include "ui/ExportAction.h"
 #include "ui/LandlordWindows.h"
 #include "ui/MessageSeam.h"
 #include "ui/RecordGrid.h"
@@ -157,30 +154,7 @@ void LandlordListWindow::Delete()
 
 void LandlordListWindow::Export()
 {
-    const ExportDefinition* definition = FindExport(kLandlordListTitle);
-    if (!definition || !HasPermission(definition->permission)) {
-        Messages::Show(this, Messages::HintTitle(), kNotPermitted, MessageIcon::Information);
-        return;
-    }
-    QPushButton* button = Button(QStringLiteral("导出"));
-    button->setEnabled(false);
-    QProgressDialog progress(QStringLiteral("正在导出") + kLandlordListTitle + QStringLiteral("…"),
-                             QStringLiteral("取消"), 0, 100, this);
-    progress.setWindowTitle(QStringLiteral("导出"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    const ExportResult result = ExportList(*definition, [&](qint64 done, qint64 total) {
-        progress.setMaximum(int(qMax<qint64>(1, total)));
-        progress.setValue(int(done));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    progress.reset();
     // The grid shows what it showed before the export.
-    fill(grid_->CurrentQuery());
-    button->setEnabled(true);
-    if (result.Written())
-        Messages::Show(this, Messages::InfoTitle(), result.message);
-    else if (!result.message.isEmpty())
-        Messages::Show(this, Messages::HintTitle(), result.message, MessageIcon::Warning);
+    RunExportAction(this, kLandlordListTitle, Button(QStringLiteral("导出")),
+                    [this] { fill(grid_->CurrentQuery()); });
 }

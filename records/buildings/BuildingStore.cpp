@@ -9,6 +9,7 @@
 #include "admin/PinyinInitials.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
+#include "db/WriteScope.h"
 #include "records/buildings/BuildingRatios.h"
 
 namespace {
@@ -47,44 +48,6 @@ std::optional<bool> hasRow(const QString& sql, QString* error)
     q.finish();
     return found;
 }
-
-// Runs the writes of one action in a transaction of its own, or inside the caller's when one
-// is already open (the caller then decides).
-class WriteScope
-{
-public:
-    WriteScope() : own_(!conn().InTransaction()) {}
-    ~WriteScope()
-    {
-        if (own_ && open_)
-            conn().RollbackTrans();
-    }
-    bool Begin()
-    {
-        if (!own_)
-            return true;
-        open_ = conn().BeginTrans();
-        return open_;
-    }
-    bool Commit()
-    {
-        if (!own_)
-            return true;
-        open_ = false;
-        return conn().CommitTrans();
-    }
-    void Rollback()
-    {
-        if (own_ && open_) {
-            open_ = false;
-            conn().RollbackTrans();
-        }
-    }
-
-private:
-    bool own_;
-    bool open_ = false;
-};
 
 BuildingOutcome refused(const QString& message)
 {

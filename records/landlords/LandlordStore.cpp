@@ -7,6 +7,7 @@
 #include "admin/ViewLimits.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
+#include "db/WriteScope.h"
 
 namespace {
 
@@ -14,42 +15,6 @@ DbConnection& conn()
 {
     return SharedDb().connection;
 }
-
-// The writes of one action in a transaction of their own, or inside the caller's when one is
-// already open (the new-listing window records a landlord as part of its listing).
-class Transaction
-{
-public:
-    Transaction() : own_(!conn().InTransaction()) {}
-    ~Transaction() { Rollback(); }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool Begin()
-    {
-        if (own_)
-            open_ = conn().BeginTrans();
-        return !own_ || open_;
-    }
-    bool Commit()
-    {
-        if (!own_)
-            return true;
-        open_ = false;
-        return conn().CommitTrans();
-    }
-    void Rollback()
-    {
-        if (own_ && open_) {
-            open_ = false;
-            conn().RollbackTrans();
-        }
-    }
-
-private:
-    bool own_;
-    bool open_ = false;
-};
 
 LandlordOutcome refused(const QString& message)
 {
@@ -131,7 +96,7 @@ LandlordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered)
     if (const QString message = CheckNewLandlord(record, selfNumbered); !message.isEmpty())
         return refused(message);
     EnsureConnected();
-    Transaction tx;
+    WriteScope tx;
     if (!tx.Begin())
         return failed(LandlordText::SaveFailed, conn().LastError());
 
@@ -188,7 +153,7 @@ LandlordOutcome SaveLandlordChanges(const LandlordRecord& loaded, const Landlord
     if (const QString message = CheckLandlordChanges(changed); !message.isEmpty())
         return refused(message);
     EnsureConnected();
-    Transaction tx;
+    WriteScope tx;
     if (!tx.Begin())
         return failed(LandlordText::SaveFailed, conn().LastError());
 
@@ -226,7 +191,7 @@ LandlordOutcome SaveLandlordChanges(const LandlordRecord& loaded, const Landlord
 LandlordOutcome DeleteLandlord(const QString& id)
 {
     EnsureConnected();
-    Transaction tx;
+    WriteScope tx;
     if (!tx.Begin())
         return failed(LandlordText::DeleteFailed, conn().LastError());
     // Tested inside the transaction, so the test and the delete see the same listings.

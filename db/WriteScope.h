@@ -1,0 +1,26 @@
+#pragma once
+// Transaction guard for the writes of one action on the shared connection.
+//
+// Begin() opens a transaction unless one is already open; then the scope joins it and the
+// caller that opened it decides (Begin and Commit answer true and do nothing). A transaction
+// the scope opened is rolled back unless committed, also when the scope is left early.
+
+class WriteScope
+{
+public:
+    WriteScope();
+    ~WriteScope();
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+    // False (with the engine's text in SharedDb().connection.LastError()) when it cannot open.
+    bool Begin();
+    // False when the commit failed; the connection has then rolled the transaction back.
+    bool Commit();
+    // Rolls back a transaction this scope opened and has not yet ended.
+    void Rollback();
+
+private:
+    bool own_;
+    bool open_ = false;
+};
