@@ -825,16 +825,22 @@ int adoType(int metaType)
 }
 }  // namespace
 
-int Recordset::FieldType(const QString& name)
+int Recordset::describedField(const QString& name)
 {
     if (name.trimmed().isEmpty())
-        return fail(QStringLiteral("字段序号和字段名都为空")), 0;
+        return fail(QStringLiteral("字段序号和字段名都为空")), -1;
     if (!open_ || names_.isEmpty())
-        return fail(QStringLiteral("找不到记录")), 0;
+        return fail(QStringLiteral("找不到记录")), -1;
     const int i = fieldIndex(name);
     if (i < 0)
-        return fail(QStringLiteral("找不到字段")), 0;
-    return FieldType(i);
+        return fail(QStringLiteral("找不到字段")), -1;
+    return i;
+}
+
+int Recordset::FieldType(const QString& name)
+{
+    const int i = describedField(name);
+    return i < 0 ? 0 : FieldType(i);
 }
 
 int Recordset::FieldType(int index)
@@ -849,14 +855,8 @@ int Recordset::FieldType(int index)
 
 int Recordset::FieldDefinedSize(const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        return fail(QStringLiteral("字段序号和字段名都为空")), 0;
-    if (!open_ || names_.isEmpty())
-        return fail(QStringLiteral("找不到记录")), 0;
-    const int i = fieldIndex(name);
-    if (i < 0)
-        return fail(QStringLiteral("找不到字段")), 0;
-    return FieldDefinedSize(i);
+    const int i = describedField(name);
+    return i < 0 ? 0 : FieldDefinedSize(i);
 }
 
 int Recordset::FieldDefinedSize(int index)
@@ -871,14 +871,8 @@ int Recordset::FieldDefinedSize(int index)
 
 int Recordset::FieldAttributes(const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        return fail(QStringLiteral("字段序号和字段名都为空")), 0;
-    if (!open_ || names_.isEmpty())
-        return fail(QStringLiteral("找不到记录")), 0;
-    const int i = fieldIndex(name);
-    if (i < 0)
-        return fail(QStringLiteral("找不到字段")), 0;
-    return FieldAttributes(i);
+    const int i = describedField(name);
+    return i < 0 ? 0 : FieldAttributes(i);
 }
 
 int Recordset::FieldAttributes(int index)

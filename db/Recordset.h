@@ -108,6 +108,8 @@ private:
     bool moveTo(qint64 index, int direction);
     bool flushPending();
     int fieldIndex(const QString& name);
+    // Index of a named field for the field-description calls; -1 with the fixed error text.
+    int describedField(const QString& name);
     bool checkFieldAccess(int index);
     bool resolveTable();
     QVariant coerce(int index, const QVariant& value, bool* good) const;

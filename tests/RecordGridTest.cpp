@@ -105,7 +105,7 @@ TEST_P(RecordGridTest, PagedResultShowsEachRowsOwnTexts)
     const int n = 3000;
     addLogRows(n);
     const QString query = QStringLiteral("Select log_info, czy_id, log_name, log_data, log_id from log");
-    for (const QString order : {kOrder, QStringLiteral(" order by log_id DESC")})
+    for (const QString& order : {kOrder, QStringLiteral(" order by log_id DESC")})
         for (auto mode : {RecordGridModel::Mode::OnDemand, RecordGridModel::Mode::VisibleRows}) {
             SCOPED_TRACE((order + (mode == RecordGridModel::Mode::OnDemand ? " on demand" : " visible rows")).toStdString());
             RecordGridModel model;
@@ -132,7 +132,7 @@ TEST_P(RecordGridTest, DeletingThroughTheRecordsetClosesUpTheRows)
     SmallPages pages(50, 200, 4);
     const int n = 1000;
     addLogRows(n);
-    for (const QString order : {kOrder, QStringLiteral(" order by log_id DESC")}) {
+    for (const QString& order : {kOrder, QStringLiteral(" order by log_id DESC")}) {
         SCOPED_TRACE(order.toStdString());
         RecordGridModel model;
         model.SetColumns({QStringLiteral("信息")});

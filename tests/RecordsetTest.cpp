@@ -57,6 +57,8 @@ TEST_P(RecordsetTest, FixedArgumentErrors)
         {[&] { EXPECT_FALSE(rs.GetField(9).isValid()); }, "找不到字段"},
         {[&] { EXPECT_TRUE(rs.FieldName(-1).isEmpty()); }, "字段序号小于0"},
         {[&] { EXPECT_EQ(rs.FieldType(QString()), 0); }, "字段序号和字段名都为空"},
+        {[&] { EXPECT_EQ(rs.FieldDefinedSize(QStringLiteral("nope")), 0); }, "找不到字段"},
+        {[&] { EXPECT_NE(rs.FieldAttributes(QStringLiteral("czy_id")) & 0x8000, 0); }, ""},
         {[&] { EXPECT_TRUE(rs.IsFieldEmpty(QStringLiteral("nope"))); }, "找不到字段"},
         {[&] { EXPECT_FALSE(rs.Delete(5)); }, "删除选项值不在1-4之间"},
         {[&] { EXPECT_FALSE(rs.Delete(-1)); }, "删除选项值不在1-4之间"},
