@@ -837,6 +837,15 @@ int Recordset::describedField(const QString& name)
     return i;
 }
 
+bool Recordset::describedIndex(int index)
+{
+    if (index < 0)
+        return fail(QStringLiteral("字段序号小于0"));
+    if (!checkFieldAccess(index))
+        return false;
+    return ok();
+}
+
 int Recordset::FieldType(const QString& name)
 {
     const int i = describedField(name);
@@ -845,11 +854,8 @@ int Recordset::FieldType(const QString& name)
 
 int Recordset::FieldType(int index)
 {
-    if (index < 0)
-        return fail(QStringLiteral("字段序号小于0")), 0;
-    if (!checkFieldAccess(index))
+    if (!describedIndex(index))
         return 0;
-    ok();
     return adoType(record_.field(index).metaType().id());
 }
 
@@ -861,11 +867,8 @@ int Recordset::FieldDefinedSize(const QString& name)
 
 int Recordset::FieldDefinedSize(int index)
 {
-    if (index < 0)
-        return fail(QStringLiteral("字段序号小于0")), 0;
-    if (!checkFieldAccess(index))
+    if (!describedIndex(index))
         return 0;
-    ok();
     return qMax(0, record_.field(index).length());
 }
 
@@ -877,11 +880,8 @@ int Recordset::FieldAttributes(const QString& name)
 
 int Recordset::FieldAttributes(int index)
 {
-    if (index < 0)
-        return fail(QStringLiteral("字段序号小于0")), 0;
-    if (!checkFieldAccess(index))
+    if (!describedIndex(index))
         return 0;
-    ok();
     int attrs = 0;
     if (!table_.isEmpty())
         attrs |= 0x4;   // updatable

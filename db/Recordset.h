@@ -110,6 +110,7 @@ private:
     int fieldIndex(const QString& name);
     // Index of a named field for the field-description calls; -1 with the fixed error text.
     int describedField(const QString& name);
+    bool describedIndex(int index);
     bool checkFieldAccess(int index);
     bool resolveTable();
     QVariant coerce(int index, const QVariant& value, bool* good) const;

@@ -13,6 +13,7 @@
 #include "ui/ClientSize.h"
 #include "ui/ExportAction.h"
 #include "ui/MainWindow.h"
+#include "ui/ListWindowParts.h"
 #include "ui/MessageSeam.h"
 #include "ui/RecordGrid.h"
 #include "ui/SearchStrip.h"
@@ -40,14 +41,7 @@ BuildingListWindow::BuildingListWindow(QWidget* parent)
 
     search_ = new SearchStrip(BuildingSearchFields(), true, this);
 
-    auto* buttons = new QHBoxLayout;
-    for (const char* text : {"导出", "刷新", "修改", "删除"}) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setAccessibleName(b->text());
-        buttons->addWidget(b);
-        buttons_ << b;
-    }
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = MakeButtonRow(this, {QStringLiteral("导出"), QStringLiteral("刷新"), QStringLiteral("修改"), QStringLiteral("删除")}, &buttons_);
 
     grid_ = new RecordGrid(kBuildingListTitle, this);
     QList<RecordGrid::Column> columns;
@@ -56,13 +50,7 @@ BuildingListWindow::BuildingListWindow(QWidget* parent)
     grid_->SetUp(columns);
     grid_->setMinimumSize(780, 360);
 
-    status_ = new QLabel(this);
-    status_->setAccessibleName(QStringLiteral("记录数"));
-    detail_ = new QLabel(this);
-    detail_->setAccessibleName(QStringLiteral("单元格内容"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(status_);
-    bottom->addWidget(detail_, 1);
+    QHBoxLayout* bottom = MakeStatusRow(this, &status_, &detail_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -91,10 +79,7 @@ BuildingListWindow::BuildingListWindow(QWidget* parent)
 
 QPushButton* BuildingListWindow::Button(const QString& text) const
 {
-    for (QPushButton* b : buttons_)
-        if (b->text() == text)
-            return b;
-    return nullptr;
+    return FindButton(buttons_, text);
 }
 
 void BuildingListWindow::fill(const QString& query)
