@@ -1,7 +1,7 @@
 #include "admin/AppConfig.h"
 
-#include "app/core/IniFile.h"
-#include "app/core/ProgramFolder.h"
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
 #include "grid/GridColours.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "admin/PasswordDigest.h"
 
-#include "app/core/GbkText.h"
+#include "core/GbkText.h"
 
 #include <QCryptographicHash>
 

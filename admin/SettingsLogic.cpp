@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 #include "admin/ViewLimits.h"
-#include "app/core/IniFile.h"
-#include "app/core/ProgramFolder.h"
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
 

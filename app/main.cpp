@@ -5,16 +5,16 @@
 #include <QSqlDatabase>
 
 #include "admin/Operators.h"
-#include "app/core/ProgramFolder.h"
-#include "app/core/SingleInstance.h"
-#include "app/core/StartupConfig.h"
-#include "app/core/StartupSteps.h"
-#include "app/core/StartupTasks.h"
-#include "app/shell/SessionHooks.h"
-#include "app/shell/TaskWindowCatalog.h"
+#include "core/ProgramFolder.h"
+#include "app/SingleInstance.h"
+#include "app/StartupConfig.h"
+#include "app/StartupSteps.h"
+#include "app/StartupTasks.h"
+#include "app/SessionHooks.h"
+#include "app/TaskWindowCatalog.h"
 #include "db/AppDatabase.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageSeam.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/MessageSeam.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <cstdio>
 
-#include "app/core/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseCreator.h"
 #include "grid/ExportCatalog.h"

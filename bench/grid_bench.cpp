@@ -26,7 +26,7 @@
 #include "db/AppDatabase.h"
 #include "db/DatabaseCreator.h"
 #include "grid/RecordGridModel.h"
-#include "ui/RecordGrid.h"
+#include "ui/widgets/RecordGrid.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sqlite3.h>
 
 #include "admin/OperatorSession.h"
-#include "app/core/ProgramFolder.h"
+#include "core/ProgramFolder.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
 #include "grid/BiffSheetStream.h"

@@ -11,10 +11,10 @@
 #include "admin/LookupLists.h"
 #include "admin/OperationLog.h"
 #include "admin/OperatorSession.h"
-#include "ui/LogViewWindow.h"
-#include "ui/MessageSeam.h"
-#include "ui/ProjectTypesWindow.h"
-#include "ui/RecordGrid.h"
+#include "ui/admin/LogViewWindow.h"
+#include "ui/widgets/MessageSeam.h"
+#include "ui/admin/ProjectTypesWindow.h"
+#include "ui/widgets/RecordGrid.h"
 
 namespace {
 

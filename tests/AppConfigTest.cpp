@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/core/GbkText.h"
-#include "app/core/IniFile.h"
-#include "app/core/ProgramFolder.h"
+#include "core/GbkText.h"
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
 #include "grid/GridColours.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/core/ClockText.h"
+#include "core/ClockText.h"
 
 #include <gtest/gtest.h>
 

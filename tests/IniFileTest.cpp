@@ -1,5 +1,5 @@
-#include "app/core/GbkText.h"
-#include "app/core/IniFile.h"
+#include "core/GbkText.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,14 +12,14 @@
 #include "admin/OperatorSession.h"
 #include "admin/ViewLimits.h"
 #include "records/landlords/LandlordStore.h"
-#include "ui/LandlordEditWindow.h"
-#include "ui/LandlordEntryWindow.h"
-#include "ui/LandlordListWindow.h"
-#include "ui/LandlordViewWindow.h"
-#include "ui/LandlordWindows.h"
-#include "ui/MessageSeam.h"
-#include "ui/RecordGrid.h"
-#include "ui/SearchStrip.h"
+#include "ui/landlords/LandlordEditWindow.h"
+#include "ui/landlords/LandlordEntryWindow.h"
+#include "ui/landlords/LandlordListWindow.h"
+#include "ui/landlords/LandlordViewWindow.h"
+#include "ui/landlords/LandlordWindows.h"
+#include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordGrid.h"
+#include "ui/widgets/SearchStrip.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "admin/OperatorSession.h"
 #include "admin/Operators.h"
 #include "admin/PasswordDigest.h"
-#include "app/shell/SessionHooks.h"
-#include "ui/ChangePasswordWindow.h"
-#include "ui/LoginWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageSeam.h"
-#include "ui/NavigationPanel.h"
-#include "ui/PermissionWindow.h"
+#include "app/SessionHooks.h"
+#include "ui/admin/ChangePasswordWindow.h"
+#include "ui/admin/LoginWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/MessageSeam.h"
+#include "ui/shell/NavigationPanel.h"
+#include "ui/admin/PermissionWindow.h"
 
 class LoginWindowsTest : public DbTest {
 protected:

@@ -1,10 +1,10 @@
-#include "ui/AboutWindow.h"
-#include "ui/MainWindow.h"
-#include "ui/MessageSeam.h"
-#include "ui/NavigationPanel.h"
-#include "ui/ReminderPanel.h"
-#include "ui/TaskWindowRegistry.h"
-#include "ui/WorkArea.h"
+#include "ui/shell/AboutWindow.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/widgets/MessageSeam.h"
+#include "ui/shell/NavigationPanel.h"
+#include "ui/shell/ReminderPanel.h"
+#include "ui/shell/TaskWindowRegistry.h"
+#include "ui/shell/WorkArea.h"
 
 #include <QAbstractButton>
 #include <QAction>

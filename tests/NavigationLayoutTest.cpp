@@ -1,4 +1,4 @@
-#include "app/core/NavigationLayout.h"
+#include "admin/NavigationLayout.h"
 
 #include "admin/PermissionNames.h"
 

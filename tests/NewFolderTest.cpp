@@ -10,7 +10,7 @@
 #include "RawDb.h"
 #include "admin/PasswordDigest.h"
 #include "admin/PermissionNames.h"
-#include "app/core/GbkText.h"
+#include "core/GbkText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "admin/PinyinInitials.h"
-#include "app/core/GbkText.h"
+#include "core/GbkText.h"
 
 #include <QStringDecoder>
 

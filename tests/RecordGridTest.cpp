@@ -12,7 +12,7 @@
 
 #include "grid/GridColours.h"
 #include "grid/RecordGridModel.h"
-#include "ui/RecordGrid.h"
+#include "ui/widgets/RecordGrid.h"
 
 namespace {
 

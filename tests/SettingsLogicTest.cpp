@@ -6,8 +6,8 @@
 #include "BlockedWrites.h"
 #include "DbTestFixture.h"
 #include "admin/ViewLimits.h"
-#include "app/core/GbkText.h"
-#include "app/core/IniFile.h"
+#include "core/GbkText.h"
+#include "core/IniFile.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "DbTestFixture.h"
 #include "admin/AppConfig.h"
 #include "admin/ViewLimits.h"
-#include "app/core/GbkText.h"
-#include "app/core/IniFile.h"
-#include "ui/ColourSwatch.h"
-#include "ui/LoanCalculatorWindow.h"
-#include "ui/MessageSeam.h"
-#include "ui/RecordGrid.h"
-#include "ui/SettingsWindow.h"
-#include "ui/ViewCountStatsWindow.h"
+#include "core/GbkText.h"
+#include "core/IniFile.h"
+#include "ui/widgets/ColourSwatch.h"
+#include "ui/deals/LoanCalculatorWindow.h"
+#include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordGrid.h"
+#include "ui/admin/SettingsWindow.h"
+#include "ui/admin/ViewCountStatsWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/core/SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QFile>
 #include <QSysInfo>

@@ -1,6 +1,6 @@
-#include "app/core/GbkText.h"
-#include "app/core/ProgramFolder.h"
-#include "app/core/StartupConfig.h"
+#include "core/GbkText.h"
+#include "core/ProgramFolder.h"
+#include "app/StartupConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Runs the program itself on prepared program folders and checks how start-up ends.
 #include "DbTestFixture.h"
 
-#include "app/core/GbkText.h"
-#include "app/core/SingleInstance.h"
+#include "core/GbkText.h"
+#include "app/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>

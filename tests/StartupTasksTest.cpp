@@ -1,4 +1,4 @@
-#include "app/core/StartupTasks.h"
+#include "app/StartupTasks.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #include "admin/PasswordDigest.h"
-#include "app/core/GbkText.h"
+#include "core/GbkText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "admin/PasswordDigest.h"
 #include "admin/PermissionNames.h"
-#include "app/core/IniFile.h"
+#include "core/IniFile.h"
 
 namespace {
 QStringList Words(const char* text)

@@ -1,0 +1,29 @@
+#include "app/TaskWindowCatalog.h"
+
+#include "ui/buildings/BuildingEntryWindow.h"
+#include "ui/buildings/BuildingListWindow.h"
+#include "ui/admin/ChangePasswordWindow.h"
+#include "ui/landlords/LandlordWindows.h"
+#include "ui/deals/LoanCalculatorWindow.h"
+#include "ui/admin/LogViewWindow.h"
+#include "ui/admin/ProjectTypesWindow.h"
+#include "ui/admin/SettingsWindow.h"
+#include "ui/admin/ViewCountStatsWindow.h"
+#include "ui/admin/PermissionWindow.h"
+#include "ui/shell/TaskWindowRegistry.h"
+
+void RegisterTaskWindows()
+{
+    // One line per window, e.g.
+    //   RegisterTaskWindow(QStringLiteral("房源列表"), [](MainWindow&) { return new ListingListWindow; });
+    RegisterTaskWindow(QStringLiteral("修改密码"), [](MainWindow&) { return new ChangePasswordWindow; });
+    RegisterTaskWindow(QStringLiteral("人员分工"), [](MainWindow&) { return new PermissionWindow; });
+    RegisterTaskWindow(QStringLiteral("项目类型"), [](MainWindow&) { return new ProjectTypesWindow; });
+    RegisterTaskWindow(QStringLiteral("查看日志"), [](MainWindow&) { return new LogViewWindow; });
+    RegisterTaskWindow(QStringLiteral("其它设置"), [](MainWindow&) { return new SettingsWindow; });
+    RegisterTaskWindow(QStringLiteral("查看次数统计"), [](MainWindow&) { return new ViewCountStatsWindow; });
+    RegisterTaskWindow(QStringLiteral("新增楼盘"), [](MainWindow&) { return new BuildingEntryWindow; });
+    RegisterTaskWindow(QStringLiteral("楼盘列表"), [](MainWindow&) { return new BuildingListWindow; });
+    RegisterLandlordWindows();
+    RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
+}

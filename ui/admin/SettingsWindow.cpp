@@ -1,0 +1,175 @@
+#include "ui/admin/SettingsWindow.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ProgramFolder.h"
+#include "db/AppDatabase.h"
+#include "ui/widgets/ClientSize.h"
+#include "ui/widgets/ColourSwatch.h"
+#include "ui/widgets/MessageSeam.h"
+
+namespace {
+
+SettingsWindow::FileChooser& fileChooser()
+{
+    static SettingsWindow::FileChooser chooser;
+    return chooser;
+}
+
+QLineEdit* textBox(const QString& name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setAccessibleName(name);
+    return box;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+QString SettingsWindow::PictureFilter()
+{
+    return QStringLiteral("图片文件 (*.jpg *.gif *.png *.bmp);;所有文件 (*)");
+}
+
+void SettingsWindow::SetFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
+    : QWidget(parent)
+    , iniPath_(iniPath.isEmpty() ? SettingsLogic::DefaultIniPath() : iniPath)
+{
+    setWindowTitle(QStringLiteral("配置设置"));
+    setAccessibleName(windowTitle());
+    SetClientSize(this, 364, 405);
+    EnsureConnected();
+
+    auto* colours = new QGroupBox(QStringLiteral("颜色配置"), this);
+    colours->setAccessibleName(colours->title());
+    auto* colourGrid = new QGridLayout(colours);
+    colourGrid->setContentsMargins(8, 4, 8, 6);
+    colourGrid->setHorizontalSpacing(6);
+    colourGrid->setVerticalSpacing(3);
+    for (int i = 0; i < kListColourCount; ++i) {
+        const QString key = AppConfig::ColourKey(AppConfig::ColourAt(i));
+        auto* swatch = new ColourSwatch(key, colours);
+        swatches_[i] = swatch;
+        // Two per line, in the order of the keys.
+        const int line = i / 2;
+        const int column = (i % 2) * 2;
+        colourGrid->addWidget(buddyLabel(key, swatch, colours), line, column);
+        colourGrid->addWidget(swatch, line, column + 1);
+    }
+    colourGrid->setColumnStretch(0, 1);
+    colourGrid->setColumnStretch(2, 1);
+
+    auto* other = new QGroupBox(QStringLiteral("其他配置"), this);
+    other->setAccessibleName(other->title());
+    remindersBox_ = new QCheckBox(QStringLiteral("信息提示是否查看全部操作员"), other);
+    remindersBox_->setAccessibleName(remindersBox_->text());
+    rateBox_ = textBox(QStringLiteral("默认年利率"), other);
+    feeBox_ = textBox(QStringLiteral("默认看房费"), other);
+    limitBox_ = textBox(QStringLiteral("日查看次数"), other);
+    backgroundBox_ = textBox(QStringLiteral("背景图路径"), other);
+    auto* browse = new QPushButton(QStringLiteral("浏览"), other);
+    browse->setAccessibleName(browse->text());
+
+    auto* otherGrid = new QGridLayout(other);
+    otherGrid->setContentsMargins(8, 4, 8, 6);
+    otherGrid->setVerticalSpacing(4);
+    otherGrid->addWidget(remindersBox_, 0, 0, 1, 3);
+    const struct { const char* label; QLineEdit* box; const char* unit; } fields[] = {
+        {"默认年利率", rateBox_, "%"},
+        {"默认看房费", feeBox_, "元"},
+        {"日查看次数", limitBox_, "次"},
+    };
+    int line = 1;
+    for (const auto& f : fields) {
+        otherGrid->addWidget(buddyLabel(QString::fromUtf8(f.label), f.box, other), line, 0);
+        otherGrid->addWidget(f.box, line, 1);
+        otherGrid->addWidget(new QLabel(QString::fromUtf8(f.unit), other), line, 2);
+        ++line;
+    }
+    otherGrid->addWidget(buddyLabel(QStringLiteral("背景图路径"), backgroundBox_, other), line, 0);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(backgroundBox_, 1);
+    pathRow->addWidget(browse);
+    otherGrid->addLayout(pathRow, line, 1, 1, 2);
+    otherGrid->setColumnStretch(1, 1);
+
+    auto* save = new QPushButton(QStringLiteral("确认修改"), this);
+    save->setAccessibleName(save->text());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->setSpacing(6);
+    outer->addWidget(colours);
+    outer->addWidget(other);
+    outer->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    connect(browse, &QPushButton::clicked, this, &SettingsWindow::Browse);
+    connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
+
+    display(SettingsLogic::Load(iniPath_));
+}
+
+void SettingsWindow::display(const SettingsForm& form)
+{
+    for (int i = 0; i < kListColourCount; ++i)
+        swatches_[i]->SetColour(form.colours[i]);
+    remindersBox_->setChecked(form.remindersCoverAll);
+    rateBox_->setText(form.loanYearlyRate);
+    feeBox_->setText(form.viewingFee);
+    limitBox_->setText(form.viewLimit);
+    backgroundBox_->setText(form.backgroundPath);
+}
+
+SettingsForm SettingsWindow::Form() const
+{
+    SettingsForm form;
+    for (int i = 0; i < kListColourCount; ++i)
+        form.colours[i] = swatches_[i]->Colour();
+    form.remindersCoverAll = remindersBox_->isChecked();
+    form.loanYearlyRate = rateBox_->text();
+    form.viewingFee = feeBox_->text();
+    form.viewLimit = limitBox_->text();
+    form.backgroundPath = backgroundBox_->text();
+    return form;
+}
+
+void SettingsWindow::Browse()
+{
+    const QString folder = ProgramFolder::Path();
+    const QString path = fileChooser()
+        ? fileChooser()(this, folder, PictureFilter())
+        : QFileDialog::getOpenFileName(this, QStringLiteral("背景图路径"), folder, PictureFilter());
+    if (!path.isEmpty())
+        backgroundBox_->setText(path);
+}
+
+void SettingsWindow::Save()
+{
+    const SettingsOutcome outcome = SettingsLogic::Save(Form(), iniPath_);
+    Messages::Show(this, outcome.title, outcome.text,
+                   outcome.ok ? MessageIcon::Information : MessageIcon::Warning);
+}

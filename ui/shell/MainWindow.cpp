@@ -1,0 +1,400 @@
+#include "ui/shell/MainWindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtDebug>
+
+#include "core/ClockText.h"
+#include "admin/NavigationLayout.h"
+#include "ui/shell/AboutWindow.h"
+#include "ui/widgets/ClientSize.h"
+#include "ui/widgets/MessageSeam.h"
+#include "ui/shell/NavigationPanel.h"
+#include "ui/shell/NavigationPictures.h"
+#include "ui/shell/ReminderPanel.h"
+#include "ui/shell/TaskWindowRegistry.h"
+#include "ui/shell/WorkArea.h"
+
+namespace {
+
+MainWindow*& TheMainWindow()
+{
+    static MainWindow* window = nullptr;
+    return window;
+}
+
+struct ToolbarButton
+{
+    const char* text;
+    const char* tooltip;
+    bool separatorBefore;
+};
+
+// In order; a separator opens each group after the first.
+const ToolbarButton kToolbarButtons[] = {
+    {"登录", "登录软件", false},
+    {"注销", "注销软件", false},
+    {"新增房源", "新增房源", true},
+    {"新增租售", "新增租售", true},
+    {"贷款计算", "贷款计算器", true},
+    {"退出", "退出软件", true},
+    {"关于", "关于本软件", true},
+};
+
+constexpr int kDesignedWidth = 800;
+constexpr int kDesignedHeight = 600;
+constexpr int kBannerHeight = 24;
+constexpr int kReminderLeft = 1;
+constexpr int kReminderTop = 5;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    TheMainWindow() = this;
+    setWindowTitle(QString::fromUtf8(kTitle));
+    setAccessibleName(windowTitle());
+    setWindowIcon(NavigationPictures::Application());
+    // The toolbar is part of the window, not something to hide from a context menu.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    buildToolbar();
+    buildCentre();
+    buildStatusBar();
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] { TickClock(QDateTime::currentDateTime()); });
+    m_clockTimer->start();
+
+    StatusPane(3)->setText(ClockText::Weekday(QDate::currentDate()));
+    ResetNavigation();
+    SetClientSize(this, kDesignedWidth, kDesignedHeight);
+}
+
+MainWindow::~MainWindow()
+{
+    if (TheMainWindow() == this)
+        TheMainWindow() = nullptr;
+}
+
+MainWindow* MainWindow::Instance()
+{
+    return TheMainWindow();
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolbar = new QToolBar(QStringLiteral("工具栏"), this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setAccessibleName(m_toolbar->windowTitle());
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setStyleSheet(QStringLiteral(
+        "#toolbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfe, stop:1 #e3e9f2);"
+        "  border: none; spacing: 2px; padding: 1px 4px; }"
+        "#toolbar QToolButton { min-width: 52px; padding: 1px 2px; border-radius: 4px; color: #1d2b3f; }"
+        "#toolbar QToolButton:hover { background: #dbe6f5; }"
+        "#toolbar QToolButton:pressed { background: #c6d7ef; }"));
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    for (const ToolbarButton& b : kToolbarButtons) {
+        const QString text = QString::fromUtf8(b.text);
+        if (b.separatorBefore)
+            m_toolbar->addSeparator();
+        QAction* action = m_toolbar->addAction(NavigationPictures::Toolbar(text), text);
+        action->setToolTip(QString::fromUtf8(b.tooltip));
+        if (QWidget* button = m_toolbar->widgetForAction(action))
+            button->setAccessibleName(text);
+        m_actions.insert(text, action);
+    }
+    connect(m_actions.value(QStringLiteral("登录")), &QAction::triggered, this, &MainWindow::Login);
+    connect(m_actions.value(QStringLiteral("注销")), &QAction::triggered, this, &MainWindow::Logout);
+    connect(m_actions.value(QStringLiteral("新增房源")), &QAction::triggered, this, &MainWindow::NewListing);
+    connect(m_actions.value(QStringLiteral("新增租售")), &QAction::triggered, this, &MainWindow::NewDeal);
+    connect(m_actions.value(QStringLiteral("贷款计算")), &QAction::triggered, this, &MainWindow::LoanCalculator);
+    connect(m_actions.value(QStringLiteral("退出")), &QAction::triggered, this, &QWidget::close);
+    connect(m_actions.value(QStringLiteral("关于")), &QAction::triggered, this, &MainWindow::About);
+
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+
+    m_clock = new QLabel(QStringLiteral("00:00:00"), m_toolbar);
+    m_clock->setObjectName(QStringLiteral("clock"));
+    m_clock->setAccessibleName(QStringLiteral("时钟"));
+    m_clock->setFixedSize(142, 48);
+    m_clock->setAlignment(Qt::AlignCenter);
+    QFont clockFont = m_clock->font();
+    clockFont.setPixelSize(26);
+    clockFont.setBold(true);
+    clockFont.setStyleHint(QFont::Monospace);
+    clockFont.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Monospace")});
+    m_clock->setFont(clockFont);
+    m_clock->setStyleSheet(QStringLiteral("color: #24467a;"));
+    m_toolbar->addWidget(m_clock);
+}
+
+void MainWindow::buildCentre()
+{
+    auto* centre = new QWidget(this);
+    auto* grid = new QGridLayout(centre);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+
+    auto* divider = new QFrame(centre);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    divider->setFixedHeight(2);
+    grid->addWidget(divider, 0, 0, 1, 2);
+
+    m_navigation = new NavigationPanel(centre);
+    grid->addWidget(m_navigation, 1, 0, 2, 1);
+    connect(m_navigation, &NavigationPanel::itemClicked, this,
+            [this](const QString& name) { OpenTaskWindow(name); });
+
+    m_banner = new QLabel(centre);
+    m_banner->setObjectName(QStringLiteral("banner"));
+    m_banner->setAccessibleName(QStringLiteral("欢迎"));
+    m_banner->setTextFormat(Qt::RichText);
+    m_banner->setFixedHeight(kBannerHeight);
+    m_banner->setIndent(8);
+    m_banner->setStyleSheet(QStringLiteral(
+        "#banner { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #f9efd9, stop:1 #fdfaf2);"
+        "  color: #8a4b08; border-bottom: 1px solid #e2cfa4; }"));
+    grid->addWidget(m_banner, 1, 1);
+
+    m_work = new WorkArea(centre);
+    m_work->setAccessibleName(QStringLiteral("工作区"));
+    grid->addWidget(m_work, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+
+    m_reminder = new ReminderPanel(m_work);
+    m_reminder->move(kReminderLeft, kReminderTop);
+    connect(m_reminder, &ReminderPanel::rentalRequested, this, [this] {
+        if (CheckPermission(QStringLiteral("出租到期提示")))
+            OpenTaskWindow(QStringLiteral("出租到期提示"));
+    });
+    connect(m_reminder, &ReminderPanel::followUpRequested, this, [this] {
+        if (CheckPermission(QStringLiteral("跟进提示")))
+            OpenTaskWindow(QStringLiteral("跟进提示"));
+    });
+
+    setCentralWidget(centre);
+    ResetBanner();
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    bar->setAccessibleName(QStringLiteral("状态栏"));
+    const int widths[] = {150, 0, 200, 100};   // pane 1 takes what the others leave
+    const QString texts[] = {OperatorPaneText(), QString(), QStringLiteral("系统时间"), QString()};
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = new QLabel(texts[i], bar);
+        pane->setAccessibleName(QStringLiteral("状态栏第%1栏").arg(i + 1));
+        pane->setIndent(4);
+        if (widths[i] > 0)
+            pane->setFixedWidth(widths[i]);
+        bar->addWidget(pane, widths[i] > 0 ? 0 : 1);
+        m_panes << pane;
+    }
+}
+
+QLabel* MainWindow::StatusPane(int index) const
+{
+    return m_panes.value(index);
+}
+
+QAction* MainWindow::ToolbarAction(const QString& text) const
+{
+    return m_actions.value(text);
+}
+
+void MainWindow::SetBanner(const QString& richText)
+{
+    m_banner->setText(richText);
+}
+
+QString MainWindow::Banner() const
+{
+    return m_banner->text();
+}
+
+void MainWindow::SetOperatorNumber(const QString& operatorId)
+{
+    StatusPane(0)->setText(OperatorPaneText() + operatorId);
+}
+
+bool MainWindow::SetBackgroundPicture(const QString& path)
+{
+    return m_work->LoadPicture(path);
+}
+
+void MainWindow::TickClock(const QDateTime& now)
+{
+    m_clock->setText(ClockText::Label(now.time()));
+    StatusPane(2)->setText(ClockText::StatusDateTime(now));
+    // Keep the weekday right when the program runs past midnight.
+    StatusPane(3)->setText(ClockText::Weekday(now.date()));
+}
+
+void MainWindow::ResetNavigation()
+{
+    for (QToolButton* item : m_navigation->Items())
+        item->setEnabled(false);
+    if (m_hooks.resetPermissions)
+        m_hooks.resetPermissions();
+}
+
+void MainWindow::ApplyPermissions(const std::function<bool(QString)>& has)
+{
+    for (QToolButton* item : m_navigation->Items())
+        item->setEnabled(has && has(item->text()));
+}
+
+QWidget* MainWindow::TaskWindow(const QString& name) const
+{
+    const QPointer<QWidget> window = m_taskWindows.value(name);
+    return window.data();
+}
+
+QWidget* MainWindow::OpenTaskWindow(const QString& name)
+{
+    if (QWidget* open = TaskWindow(name)) {
+        if (open->isMinimized())
+            open->showNormal();
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    QWidget* window = TaskWindowRegistry::Create(name, *this);
+    if (!window) {
+        qWarning("no task window is registered as \"%s\"", qPrintable(name));
+        return nullptr;
+    }
+    return ShowTaskWindow(name, window);
+}
+
+QWidget* MainWindow::ShowTaskWindow(const QString& name, QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    QWidget* open = TaskWindow(name);
+    if (open && open != window) {
+        // One instance per window: the new one is not needed.
+        window->deleteLater();
+        return OpenTaskWindow(name);
+    }
+    if (!window->isWindow() || !window->parentWidget())
+        window->setParent(this, window->windowFlags() | Qt::Window);
+    window->setWindowModality(Qt::NonModal);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (window->accessibleName().isEmpty())
+        window->setAccessibleName(window->windowTitle());
+    m_taskWindows.insert(name, window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void MainWindow::CloseTaskWindows()
+{
+    // Every visible window below the main window, whether opened here or by another window.
+    QList<QPointer<QWidget>> windows;
+    for (const QPointer<QWidget>& w : std::as_const(m_taskWindows)) {
+        if (w)
+            windows << w;
+    }
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            windows << w;
+    }
+    for (const QPointer<QWidget>& w : std::as_const(windows)) {
+        if (w)
+            w->close();
+    }
+    m_taskWindows.clear();
+}
+
+bool MainWindow::CheckAllowed(const QString& permission)
+{
+    if (!m_hooks.isLoggedIn || !m_hooks.isLoggedIn()) {
+        Messages::Show(this, Messages::HintTitle(), QStringLiteral("提示：请先登陆系统！"));
+        return false;
+    }
+    return CheckPermission(permission);
+}
+
+bool MainWindow::CheckPermission(const QString& permission)
+{
+    if (!m_hooks.hasPermission || !m_hooks.hasPermission(permission)) {
+        Messages::Show(this, Messages::HintTitle(), QStringLiteral("提示：未经授权无法执行！"));
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::openGated(const QString& permission, const QString& window)
+{
+    if (CheckAllowed(permission))
+        OpenTaskWindow(window);
+}
+
+void MainWindow::Login()
+{
+    if (m_hooks.isLoggedIn && m_hooks.isLoggedIn()) {
+        Messages::Show(this, Messages::HintTitle(), QStringLiteral("提示：已登录系统！"));
+        return;
+    }
+    if (m_hooks.loginRequested)
+        m_hooks.loginRequested(*this);
+}
+
+void MainWindow::Logout()
+{
+    if (m_hooks.logout)
+        m_hooks.logout();
+    SetOperatorNumber(QString());
+    ResetNavigation();
+    m_reminder->hide();
+    ResetBanner();
+    CloseTaskWindows();
+    emit loggedOut();
+}
+
+void MainWindow::NewListing()
+{
+    openGated(QStringLiteral("新增房源"), QStringLiteral("新增房源"));
+}
+
+void MainWindow::NewDeal()
+{
+    openGated(QStringLiteral("新增租售"), QStringLiteral("新增租售"));
+}
+
+void MainWindow::LoanCalculator()
+{
+    openGated(QStringLiteral("贷款计算器"), QStringLiteral("贷款计算器"));
+}
+
+void MainWindow::About()
+{
+    AboutWindow about(this);
+    about.exec();
+}

@@ -1,0 +1,43 @@
+#include "ui/widgets/ExportAction.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include "admin/OperatorSession.h"
+#include "grid/ExportCatalog.h"
+#include "grid/ExportList.h"
+#include "ui/widgets/MessageSeam.h"
+
+void RunExportAction(QWidget* parent, const QString& listName, QPushButton* button,
+                     const std::function<void()>& afterExport)
+{
+    const ExportDefinition* definition = FindExport(listName);
+    if (!definition || !HasPermission(definition->permission)) {
+        Messages::Show(parent, Messages::HintTitle(), QStringLiteral("提示：未经授权无法执行！"),
+                       MessageIcon::Information);
+        return;
+    }
+    if (button)
+        button->setEnabled(false);
+    QProgressDialog progress(QStringLiteral("正在导出") + listName + QStringLiteral("…"),
+                             QStringLiteral("取消"), 0, 100, parent);
+    progress.setWindowTitle(QStringLiteral("导出"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const ExportResult result = ExportList(*definition, [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(qMax<qint64>(1, total)));
+        progress.setValue(int(done));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (afterExport)
+        afterExport();
+    if (button)
+        button->setEnabled(true);
+    if (result.Written())
+        Messages::Show(parent, Messages::InfoTitle(), result.message);
+    else if (!result.message.isEmpty())
+        Messages::Show(parent, Messages::HintTitle(), result.message, MessageIcon::Warning);
+}

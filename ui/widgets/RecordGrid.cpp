@@ -1,0 +1,284 @@
+#include "ui/widgets/RecordGrid.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+QColor WindowsColour(quint32 colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+namespace {
+
+constexpr quint32 kGridLineColour = 12632256;   // silver
+constexpr quint32 kBackgroundColour = 16777215; // white, below the last row
+
+// Paints the background and boldness the model gives as colour numbers and flags.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant colour = index.data(RecordGridModel::ColourRole);
+        if (colour.isValid())
+            option->backgroundBrush = WindowsColour(colour.toUInt());
+        if (index.data(RecordGridModel::BoldRole).toBool())
+            option->font.setBold(true);
+    }
+};
+
+void applyLook(QTableView* view)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->setShowGrid(true);
+    view->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }")
+                            .arg(WindowsColour(kGridLineColour).name()));
+    QPalette p = view->palette();
+    p.setColor(QPalette::Base, WindowsColour(kBackgroundColour));
+    view->setPalette(p);
+
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(RecordGrid::kRowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* cols = view->horizontalHeader();
+    cols->setSectionResizeMode(QHeaderView::Fixed);
+    cols->setSectionsMovable(false);
+    cols->setSectionsClickable(false);
+    cols->setHighlightSections(false);
+    cols->setStretchLastSection(false);
+    cols->setMinimumSectionSize(0);
+}
+
+}  // namespace
+
+RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
+    : QTableView(parent), model_(new RecordGridModel(this))
+{
+    setAccessibleName(accessibleName);
+    setModel(model_);
+    setItemDelegate(new GridCellDelegate(this));
+    applyLook(this);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentCellChanged(current); });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit RowDoubleClicked(index.row() + 1); });
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &RecordGrid::showRowMenu);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, &RecordGrid::showHeaderMenu);
+
+    // Column sizes and hidden columns survive a fill, but a reset of the column table does not.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        updateFrozenRows();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &RecordGrid::updateFrozenRows);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &RecordGrid::updateFrozenRows);
+    connect(model_, &RecordGridModel::frozenBottomRowsChanged, this, &RecordGrid::updateFrozenRows);
+}
+
+void RecordGrid::SetUp(const QList<Column>& columns, Mode mode)
+{
+    columns_ = columns;
+    userHidden_.clear();
+    model_->SetMode(mode);
+    QStringList headers;
+    for (const Column& c : columns)
+        headers << c.header;
+    model_->SetColumns(headers);   // resets the model, which applies the columns
+    Refresh();
+}
+
+void RecordGrid::applyColumns()
+{
+    setColumnWidth(0, 0);
+    setColumnHidden(0, true);   // the fixed column never shows, also when scrolled left
+    for (int i = 0; i < columns_.size(); ++i) {
+        const int c = i + 1;
+        const int w = columns_[i].width;
+        if (w > 0)
+            setColumnWidth(c, w);
+        setColumnHidden(c, w <= 0 || userHidden_.contains(c));
+        if (footer_) {
+            footer_->setColumnWidth(c, std::max(w, 0));
+            footer_->setColumnHidden(c, isColumnHidden(c));
+        }
+    }
+    if (footer_)
+        footer_->setColumnHidden(0, true);
+}
+
+void RecordGrid::SetHorizontalScrolling(bool on)
+{
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void RecordGrid::Refresh()
+{
+    model_->Refresh();
+    viewport()->update();
+    if (footer_)
+        footer_->viewport()->update();
+}
+
+int RecordGrid::TopRow() const
+{
+    if (model_->rowCount() == 0)
+        return 0;
+    const int r = rowAt(0);
+    return r < 0 ? 0 : r + 1;
+}
+
+int RecordGrid::BottomRow() const
+{
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return 0;
+    const int r = rowAt(viewport()->height() - 1);
+    return r < 0 ? rows : r + 1;
+}
+
+void RecordGrid::SetColumnShown(int column, bool shown)
+{
+    if (column < 1 || column >= model_->Cols())
+        return;
+    userHidden_.removeAll(column);
+    if (!shown)
+        userHidden_.append(column);
+    applyColumns();
+}
+
+void RecordGrid::currentCellChanged(const QModelIndex& current)
+{
+    if (!current.isValid())
+        return;
+    const RecordGridModel::Selection& s = model_->Select(current.row() + 1, current.column());
+    emit SelectionChanged(s.key, s.caption, s.detail);
+}
+
+void RecordGrid::showRowMenu(const QPoint& pos)
+{
+    if (!rowMenu_)
+        return;
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return;
+    setCurrentIndex(index);   // the row under the pointer becomes the selection
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    rowMenu_(*menu, index.row() + 1);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(viewport()->mapToGlobal(pos));
+}
+
+void RecordGrid::showHeaderMenu(const QPoint& pos)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < columns_.size(); ++i) {
+        const int c = i + 1;
+        if (columns_[i].width <= 0)   // columns the list hides are not the operator's to show
+            continue;
+        QAction* a = menu->addAction(columns_[i].header);
+        a->setCheckable(true);
+        a->setChecked(IsColumnShown(c));
+        connect(a, &QAction::toggled, this, [this, c](bool on) { SetColumnShown(c, on); });
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(horizontalHeader()->mapToGlobal(pos));
+}
+
+void RecordGrid::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0 || (event->modifiers() & Qt::ShiftModifier)) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    // A notch is 120 units; fine-grained wheels add up until a notch is reached.
+    wheelRemainder_ += delta.y();
+    const int notches = wheelRemainder_ / 120;
+    wheelRemainder_ -= notches * 120;
+    if (notches != 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - notches * kWheelRows);
+    event->accept();
+}
+
+// The frozen bottom rows (a totals row) are hidden in the scrolling area and shown by a
+// second view of the same model, fixed under it.
+void RecordGrid::updateFrozenRows()
+{
+    const int rows = model_->rowCount();
+    const int frozen = std::min(model_->FrozenBottomRows(), rows);
+    if (frozen == 0 && frozenShown_ == 0)
+        return;   // lists without a totals row never walk their rows here
+    frozenShown_ = frozen;
+    for (int r = 0; r < rows; ++r)
+        setRowHidden(r, r >= rows - frozen);
+    if (frozen == 0) {
+        if (footer_)
+            footer_->hide();
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    if (!footer_) {
+        footer_ = new QTableView(this);
+        footer_->setModel(model_);
+        footer_->setItemDelegate(new GridCellDelegate(footer_));
+        applyLook(footer_);
+        footer_->horizontalHeader()->hide();
+        footer_->setSelectionMode(QAbstractItemView::NoSelection);
+        footer_->setFocusPolicy(Qt::NoFocus);
+        footer_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        footer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        footer_->setAccessibleName(accessibleName() + QStringLiteral(" 合计行"));
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
+                &QScrollBar::setValue);
+        applyColumns();
+    }
+    for (int r = 0; r < rows; ++r)
+        footer_->setRowHidden(r, r < rows - frozen);
+    setViewportMargins(0, 0, 0, frozen * kRowHeight);
+    footer_->show();
+    placeFooter();
+}
+
+void RecordGrid::placeFooter()
+{
+    if (!footer_ || frozenShown_ == 0)
+        return;
+    const QRect area = viewport()->geometry();
+    footer_->setGeometry(area.x(), area.bottom() + 1, area.width(), frozenShown_ * kRowHeight);
+    footer_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+}
+
+void RecordGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+}
