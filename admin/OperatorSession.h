@@ -32,3 +32,9 @@ struct OperatorSession {
 OperatorSession& Session();
 // The permission of that name in the session.
 bool HasPermission(const QString& name);
+
+// What a refused action says: nobody logged in, or the operator lacks the permission.
+namespace PermissionText {
+inline const QString NotLoggedIn = QStringLiteral("提示：请先登陆系统！");
+inline const QString NotPermitted = QStringLiteral("提示：未经授权无法执行！");
+}  // namespace PermissionText

@@ -1,5 +1,10 @@
 #include "db/AppDatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "db/EngineText.h"
+
 AppDatabase& SharedDb()
 {
     // Never destroyed: Qt's own list of connections may be gone by the time statics are torn
@@ -40,6 +45,24 @@ void EnsureConnected()
 bool ExecuteSql(const QString& sql)
 {
     return SharedDb().connection.Execute(sql);
+}
+
+std::optional<bool> QueryHasRow(const QString& sql, QString* error)
+{
+    DbConnection& conn = SharedDb().connection;
+    if (!conn.IsOpen()) {
+        *error = conn.LastError().isEmpty() ? QStringLiteral("数据库未连接") : conn.LastError();
+        return std::nullopt;
+    }
+    QSqlQuery q(conn.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(conn.Translate(sql))) {
+        *error = EngineErrorText(q.lastError());
+        return std::nullopt;
+    }
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 QString NumericCast(const QString& expr)

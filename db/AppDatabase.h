@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide database state: paths, dialect and the shared connection.
 #include <QString>
+#include <optional>
 #include "db/DbConnection.h"
 
 struct AppDatabase {
@@ -24,5 +25,8 @@ void EnsureConnected();
 // Runs one INSERT/UPDATE/DELETE on the shared connection; false (with the engine's text in
 // SharedDb().connection.LastError()) when the database refused it.
 bool ExecuteSql(const QString& sql);
+// Whether the query returns a row on the shared connection; nullopt (with the engine's text
+// in *error) when it cannot run. Tests that an action makes before it writes.
+std::optional<bool> QueryHasRow(const QString& sql, QString* error);
 QString NumericCast(const QString& expr);
 QString DateLiteral(const QDateTime& t);

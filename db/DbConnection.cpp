@@ -1,4 +1,5 @@
 #include "db/DbConnection.h"
+#include "db/EngineText.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -74,16 +75,6 @@ void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, ok ? d : 0.0);
 }
 
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral("数据库操作失败");
-    return t;
-}
-
 // The value of key=... in a connection text, up to the next ';'.
 QString textValue(const QString& text, const QString& key)
 {
@@ -152,7 +143,7 @@ bool DbConnection::Open(const QString& connectionText)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
-            lastError_ = errorText(db.lastError());
+            lastError_ = EngineErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             return false;
@@ -160,7 +151,7 @@ bool DbConnection::Open(const QString& connectionText)
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             lastError_ = QStringLiteral("不是可用的 SQLite 数据库文件：") + path + QStringLiteral("（")
-                + errorText(probe.lastError()) + QStringLiteral("）");
+                + EngineErrorText(probe.lastError()) + QStringLiteral("）");
             probe = QSqlQuery();
             db.close();
             db = QSqlDatabase();
@@ -182,7 +173,7 @@ bool DbConnection::Open(const QString& connectionText)
         db.setPassword(fbCreds.password);
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!db.open()) {
-            lastError_ = errorText(db.lastError());
+            lastError_ = EngineErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             return false;
@@ -231,7 +222,7 @@ bool DbConnection::Execute(const QString& sql, int* affected)
     }
     QSqlQuery q(Database());
     if (!q.exec(Translate(sql))) {
-        lastError_ = errorText(q.lastError());
+        lastError_ = EngineErrorText(q.lastError());
         return false;
     }
     if (affected)
@@ -252,7 +243,7 @@ bool DbConnection::BeginTrans()
     }
     QSqlDatabase db = Database();
     if (!db.transaction()) {
-        lastError_ = errorText(db.lastError());
+        lastError_ = EngineErrorText(db.lastError());
         return false;
     }
     inTransaction_ = true;
@@ -268,7 +259,7 @@ bool DbConnection::CommitTrans()
     }
     QSqlDatabase db = Database();
     if (!db.commit()) {
-        lastError_ = errorText(db.lastError());
+        lastError_ = EngineErrorText(db.lastError());
         db.rollback();
         inTransaction_ = false;
         return false;
@@ -287,7 +278,7 @@ bool DbConnection::RollbackTrans()
     QSqlDatabase db = Database();
     inTransaction_ = false;
     if (!db.rollback()) {
-        lastError_ = errorText(db.lastError());
+        lastError_ = EngineErrorText(db.lastError());
         return false;
     }
     lastError_.clear();

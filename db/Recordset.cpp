@@ -1,4 +1,6 @@
 #include "db/Recordset.h"
+#include "db/EngineText.h"
+#include "core/TypedText.h"
 
 #include <QDataStream>
 #include <QDate>
@@ -23,16 +25,6 @@ int gCachedPages = 40;      // pages kept in memory
 
 const QString kNoCurrent = QStringLiteral("当前没有记录");
 const QString kNotUpdatable = QStringLiteral("记录集不可更新");
-
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral("数据库操作失败");
-    return t;
-}
 
 bool isNumericType(int id)
 {
@@ -189,6 +181,30 @@ QString withoutTrailingOrder(const QString& sql)
 
 }  // namespace
 
+QVector<bool> PaddedTextFields(const QSqlRecord& record)
+{
+    // Firebird's SQL_TEXT: a fixed-length CHAR, such as the result of iif('是','否').
+    constexpr int kFixedText = 452;
+    QVector<bool> padded(record.count(), false);
+    for (int i = 0; i < record.count(); ++i)
+        padded[i] = record.field(i).typeID() == kFixedText;
+    return padded;
+}
+
+QVariant ReadValue(const QSqlQuery& q, int index, const QVector<bool>& padded)
+{
+    QVariant v = q.value(index);
+    if (index < padded.size() && padded[index] && v.metaType().id() == QMetaType::QString) {
+        QString t = v.toString();
+        qsizetype n = t.size();
+        while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+            --n;
+        t.truncate(n);
+        v = t;
+    }
+    return v;
+}
+
 QString ValueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -302,12 +318,13 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
     QSqlQuery q(connection.Database());
     q.setForwardOnly(true);
     if (!q.exec(text))
-        return fail(errorText(q.lastError()));
+        return fail(EngineErrorText(q.lastError()));
     if (!q.isSelect()) {
         // A statement without rows leaves the record set closed, as it did before.
         return ok();
     }
     record_ = q.record();
+    padded_ = PaddedTextFields(record_);
     const int nf = record_.count();
     for (int i = 0; i < nf; ++i)
         names_ << record_.fieldName(i).toLower();
@@ -318,7 +335,7 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
     auto takeRow = [&] {
         Row r(nf);
         for (int i = 0; i < nf; ++i)
-            r[i] = q.value(i);
+            r[i] = ReadValue(q, i, padded_);
         first.append(std::move(r));
     };
     const int firstRead = std::min(gSnapshotLimit, gPageRows);
@@ -350,7 +367,7 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
         }
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-        return fail(errorText(q.lastError()));
+        return fail(EngineErrorText(q.lastError()));
     q.finish();
 
     if (!more) {
@@ -495,7 +512,7 @@ bool Recordset::fetchPage(qint64 page) const
         while (q.next()) {
             Row r(nf);
             for (int i = 0; i < nf; ++i)
-                r[i] = q.value(i);
+                r[i] = ReadValue(q, i, padded_);
             got.append(std::move(r));
         }
         q.finish();
@@ -749,7 +766,11 @@ bool Recordset::SetField(int index, const QVariant& value)
         touched_.clear();
     }
     bool good = true;
-    const QVariant v = coerce(index, value, &good);
+    // Bound texts get the same cleaning as quoted ones, so a stored text and a test on it agree.
+    const QVariant v = coerce(index,
+                              value.metaType().id() == QMetaType::QString ? QVariant(CleanTypedText(value.toString()))
+                                                                           : value,
+                              &good);
     if (!good)
         return fail(QStringLiteral("字段类型不匹配：") + names_[index]);
     edit_[index] = v;
@@ -955,11 +976,11 @@ bool Recordset::writeRow()
             sql += QStringLiteral(" RETURNING ") + keys_.join(QLatin1Char(','));
         QSqlQuery q(db);
         if (!q.prepare(sql))
-            return fail(errorText(q.lastError()));
+            return fail(EngineErrorText(q.lastError()));
         for (int c : cols)
             q.addBindValue(edit_[c]);
         if (!q.exec())
-            return fail(errorText(q.lastError()));
+            return fail(EngineErrorText(q.lastError()));
         // Read the stored row back so that defaults and generated keys are visible.
         QVariantList keyValues;
         QString where;
@@ -1028,13 +1049,13 @@ bool Recordset::writeRow()
         QSqlQuery q(db);
         if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QLatin1Char(',')),
                                                                       conds.join(QStringLiteral(" AND ")))))
-            return fail(errorText(q.lastError()));
+            return fail(EngineErrorText(q.lastError()));
         for (int c : cols)
             q.addBindValue(edit_[c]);
         for (const QVariant& v : condValues)
             q.addBindValue(v);
         if (!q.exec())
-            return fail(errorText(q.lastError()));
+            return fail(EngineErrorText(q.lastError()));
         if (q.numRowsAffected() < 1)
             return fail(QStringLiteral("找不到要更新的行，它可能已被删除"));
         if (pos_ >= baseCount_)
@@ -1102,11 +1123,11 @@ bool Recordset::Delete(int option)
         }
         QSqlQuery q(db);
         if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, conds.join(QStringLiteral(" AND ")))))
-            return fail(errorText(q.lastError()));
+            return fail(EngineErrorText(q.lastError()));
         for (const QVariant& v : values)
             q.addBindValue(v);
         if (!q.exec())
-            return fail(errorText(q.lastError()));
+            return fail(EngineErrorText(q.lastError()));
         if (q.numRowsAffected() < 1)
             return fail(QStringLiteral("找不到要删除的行，它可能已被删除"));
         slots_[index].deleted = true;

@@ -20,6 +20,13 @@ class DbConnection;
 // numbers without formatting.
 QString ValueText(const QVariant& value);
 
+class QSqlQuery;
+// Which fields of a result are fixed-length texts that the server kind pads with blanks (text
+// literals such as iif(x,'是','否') come back so); ReadValue drops that padding, so both kinds
+// read the same text.
+QVector<bool> PaddedTextFields(const QSqlRecord& record);
+QVariant ReadValue(const QSqlQuery& query, int index, const QVector<bool>& padded);
+
 class Recordset {
 public:
     enum EditModeValue { EditNone = 0, EditInProgress = 1, EditAdd = 2 };
@@ -123,6 +130,7 @@ private:
     QString filter_;
     QString lastError_;
     QSqlRecord record_;       // field descriptions
+    QVector<bool> padded_;    // fields whose fixed-length padding is dropped
     QStringList names_;       // lower-case field names
     QString table_;           // single source table, empty when not writable
     QStringList keys_;

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "core/TypedText.h"
+
 SqlDialect::SqlDialect(DbKind kind, ServerCredentials credentials)
     : kind_(kind), credentials_(std::move(credentials))
 {
@@ -79,7 +81,7 @@ QString SqlDialect::NumericCast(const QString& x) const
     case DbKind::Mdb: return QStringLiteral("val(") + x + QStringLiteral(")");
     case DbKind::Fdb:
         return QStringLiteral("CAST(iif(") + x + QStringLiteral(" = '',0,") + x
-            + QStringLiteral(") AS DECIMAL)");
+            + QStringLiteral(") AS ") + QLatin1String(kServerDecimal) + QStringLiteral(")");
     default: return {};
     }
 }
@@ -87,13 +89,14 @@ QString SqlDialect::NumericCast(const QString& x) const
 QString SqlDialect::NumberCompareHead(const QString& column) const
 {
     return IsMdb() ? QStringLiteral(" val(") + column
-                   : QStringLiteral("CAST(") + column + QStringLiteral(" AS DECIMAL");
+                   : QStringLiteral("CAST(") + column + QStringLiteral(" AS ") + QLatin1String(kServerDecimal);
 }
 
 QString SqlDialect::SumOf(const QString& column) const
 {
     return IsMdb() ? QStringLiteral("sum(val(") + column + QStringLiteral("))")
-                   : QStringLiteral("sum(CAST(") + column + QStringLiteral(" AS DECIMAL))");
+                   : QStringLiteral("sum(CAST(") + column + QStringLiteral(" AS ") + QLatin1String(kServerDecimal)
+                         + QStringLiteral("))");
 }
 
 QString SqlDialect::DateLiteral(const QDateTime& t) const
@@ -104,7 +107,8 @@ QString SqlDialect::DateLiteral(const QDateTime& t) const
 
 QString SqlEscape(const QString& text)
 {
-    QString out = text;
+    // A NUL or a lone surrogate would end or break the statement; typed text never needs them.
+    QString out = CleanTypedText(text);
     out.replace(QLatin1Char('\''), QLatin1String("''"));
     return out;
 }

@@ -11,6 +11,11 @@ struct ServerCredentials {
     QString password = QStringLiteral("gondolier");
 };
 
+// The decimal the server kind casts number texts to: a bare DECIMAL is DECIMAL(9,0) there,
+// which rounds 89.5 to 90 and overflows above 2,147,483,647; four decimals keep areas,
+// prices and money exact as typed.
+inline constexpr const char* kServerDecimal = "DECIMAL(18,4)";
+
 class SqlDialect {
 public:
     SqlDialect() = default;
@@ -49,7 +54,8 @@ private:
     ServerCredentials credentials_;
 };
 
-// Doubles single quotes so that a text can stand between '...' in SQL.
+// Doubles single quotes so that a text can stand between '...' in SQL; control characters
+// other than tab and line breaks are dropped (CleanTypedText).
 QString SqlEscape(const QString& text);
 // The text between single quotes, escaped: 'it''s'.
 QString SqlQuoted(const QString& text);

@@ -1,4 +1,5 @@
 #include "grid/ExportList.h"
+#include "db/EngineText.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -20,16 +21,6 @@
 namespace {
 
 constexpr qint64 kProgressEvery = 256;
-
-QString engineText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral("数据库操作失败");
-    return t;
-}
 
 ExportResult finish(ExportResult r, ExportResult::Status status, const QString& message)
 {
@@ -72,9 +63,10 @@ public:
     {
         if (q_.exec(sql)) {
             fields_ = q_.record().count();
+            padded_ = PaddedTextFields(q_.record());
             return true;
         }
-        *error = engineText(q_.lastError());
+        *error = EngineErrorText(q_.lastError());
         return false;
     }
     int Fields() const override { return fields_; }
@@ -83,7 +75,7 @@ public:
         if (q_.next())
             return 1;
         if (q_.lastError().isValid() && q_.lastError().type() != QSqlError::NoError) {
-            *error = engineText(q_.lastError());
+            *error = EngineErrorText(q_.lastError());
             return -1;
         }
         return 0;
@@ -91,12 +83,13 @@ public:
     void WriteRow(BiffSheetStream& out, quint16 row) override
     {
         for (int c = 0; c < fields_; ++c)
-            out.WriteCell(row, quint16(c), ValueText(q_.value(c)));
+            out.WriteCell(row, quint16(c), ValueText(ReadValue(q_, c, padded_)));
     }
 
 private:
     QSqlQuery q_;
     int fields_ = 0;
+    QVector<bool> padded_;
 };
 
 // The desktop kind read straight from the SQLite engine: its UTF-8 texts go into the sheet
@@ -217,7 +210,7 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
         QSqlQuery count(db);
         count.setForwardOnly(true);
         if (!count.exec(counted) || !count.next())
-            return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + engineText(count.lastError()));
+            return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + EngineErrorText(count.lastError()));
         total = count.value(0).toLongLong();
     }
     result.rows = total;
@@ -290,7 +283,7 @@ ExportResult RunListExport(const QString& listName, const ExportProgress& progre
     if (!definition || !HasPermission(definition->permission)) {
         ExportResult refused;
         refused.status = ExportResult::Status::NotPermitted;
-        refused.message = QStringLiteral("提示：未经授权无法执行！");
+        refused.message = PermissionText::NotPermitted;
         if (definition)
             refused.path = ExportFilePath(definition->fileName);
         return refused;

@@ -127,7 +127,7 @@ CREATE DESCENDING INDEX ckfdtj_data_desc ON ckfdtj (ck_data);
 CREATE TABLE lpxx (
     lp_id VARCHAR(50) NOT NULL PRIMARY KEY,
     lp_name VARCHAR(100),
-    lp_py VARCHAR(100),
+    lp_py VARCHAR(200),
     lp_data TIMESTAMP,
     lp_address VARCHAR(200),
     lp_ssdd VARCHAR(50),
@@ -154,7 +154,7 @@ CREATE INDEX lpxx_data ON lpxx (lp_data);
 CREATE TABLE fdxx (
     fd_id VARCHAR(50) NOT NULL PRIMARY KEY,
     fd_name VARCHAR(100),
-    fd_py VARCHAR(100),
+    fd_py VARCHAR(200),
     fd_xldh VARCHAR(50),
     fd_xxbz VARCHAR(1000),
     fd_djrq TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
@@ -171,7 +171,7 @@ CREATE TABLE fyxx (
     lp_id VARCHAR(50),
     fd_id VARCHAR(50),
     fy_name VARCHAR(100),
-    fy_py VARCHAR(100),
+    fy_py VARCHAR(200),
     fy_zt VARCHAR(20),
     fy_lx VARCHAR(20),
     fy_szld VARCHAR(50),
@@ -243,7 +243,7 @@ CREATE INDEX fygjxx_zxrq ON fygjxx (gj_zxrq);
 CREATE TABLE khxx (
     kh_id VARCHAR(50) NOT NULL PRIMARY KEY,
     kh_name VARCHAR(100),
-    kh_py VARCHAR(100),
+    kh_py VARCHAR(200),
     kh_xldh VARCHAR(50),
     kh_md VARCHAR(20),
     kh_wcjd VARCHAR(10) DEFAULT '未',

@@ -46,7 +46,7 @@ protected:
     }
     QString add(const BuildingRecord& r, bool self = false)
     {
-        const BuildingOutcome o = AddBuilding(r, self);
+        const RecordOutcome o = AddBuilding(r, self);
         EXPECT_TRUE(o.Done()) << o.message.toStdString();
         return o.id;
     }
@@ -109,8 +109,8 @@ TEST_P(BuildingStoreTest, DuplicateNameAddressOrNumberIsRefusedAndNothingWritten
     for (const Case& c : cases) {
         BuildingRecord r = sample(c.name, c.address);
         r.id = c.id;
-        const BuildingOutcome o = AddBuilding(r, true);
-        EXPECT_EQ(o.status, BuildingOutcome::Status::Refused) << c.why;
+        const RecordOutcome o = AddBuilding(r, true);
+        EXPECT_EQ(o.status, RecordOutcome::Status::Refused) << c.why;
         EXPECT_EQ(o.message, BuildingText::Duplicate) << c.why;
     }
     EXPECT_EQ(countRows(QStringLiteral("lpxx")), 1);
@@ -162,9 +162,9 @@ TEST_P(BuildingStoreTest, ChangesAreSavedByNumberWithStampAndLog)
     changed.surroundings = QStringLiteral("公园");
     changed.id = QStringLiteral("ignored");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-    const BuildingOutcome o = SaveBuildingChanges(loaded, changed);
+    const RecordOutcome o = SaveBuildingChanges(loaded, changed);
     ASSERT_TRUE(o.Done()) << o.message.toStdString();
-    EXPECT_EQ(o.message, BuildingText::Changed);
+    EXPECT_EQ(o.message, RecordText::Changed);
 
     const BuildingRecord back = *LoadBuilding(id);
     EXPECT_EQ(back.name, QStringLiteral("阳光新城"));
@@ -199,8 +199,8 @@ TEST_P(BuildingStoreTest, DeleteIsRefusedWhileAListingRefersToTheBuilding)
 {
     const QString id = add(sample());
     exec(QStringLiteral("INSERT INTO fyxx (fy_id,lp_id,fy_name) VALUES ('FY1',") + SqlQuoted(id) + QStringLiteral(",'一套')"));
-    BuildingOutcome o = DeleteBuilding(id, QStringLiteral("阳光花园"));
-    EXPECT_EQ(o.status, BuildingOutcome::Status::Refused);
+    RecordOutcome o = DeleteBuilding(id, QStringLiteral("阳光花园"));
+    EXPECT_EQ(o.status, RecordOutcome::Status::Refused);
     EXPECT_EQ(o.message, BuildingText::InUse);
     EXPECT_TRUE(LoadBuilding(id));
     EXPECT_EQ(countRows(QStringLiteral("log")), 1);
@@ -208,14 +208,14 @@ TEST_P(BuildingStoreTest, DeleteIsRefusedWhileAListingRefersToTheBuilding)
     exec(QStringLiteral("DELETE FROM fyxx"));
     o = DeleteBuilding(id, QStringLiteral("阳光花园"));
     ASSERT_TRUE(o.Done()) << o.message.toStdString();
-    EXPECT_EQ(o.message, BuildingText::Deleted);
+    EXPECT_EQ(o.message, RecordText::Deleted);
     EXPECT_FALSE(LoadBuilding(id));
     EXPECT_EQ(logInfos().last(), QStringLiteral("删除|1001 [删除楼盘] 阳光花园"));
 
     // Gone already: reported, not "删除成功！".
     o = DeleteBuilding(id, QStringLiteral("阳光花园"));
-    EXPECT_EQ(o.status, BuildingOutcome::Status::Failed);
-    EXPECT_TRUE(o.message.startsWith(BuildingText::DeleteFailed));
+    EXPECT_EQ(o.status, RecordOutcome::Status::Failed);
+    EXPECT_TRUE(o.message.startsWith(RecordText::DeleteFailed));
 }
 
 TEST_P(BuildingStoreTest, ARefusedLogRowUndoesTheWholeActionAndIsReported)
@@ -223,8 +223,8 @@ TEST_P(BuildingStoreTest, ARefusedLogRowUndoesTheWholeActionAndIsReported)
     const QString id = add(sample());
     BlockWrites(conn(), kind(), QStringLiteral("log"));
 
-    BuildingOutcome o = AddBuilding(sample(QStringLiteral("新楼"), QStringLiteral("新路")), false);
-    EXPECT_EQ(o.status, BuildingOutcome::Status::Failed);
+    RecordOutcome o = AddBuilding(sample(QStringLiteral("新楼"), QStringLiteral("新路")), false);
+    EXPECT_EQ(o.status, RecordOutcome::Status::Failed);
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("保存失败："))) << o.message.toStdString();
     EXPECT_TRUE(o.message.contains(QStringLiteral("write refused"))) << o.message.toStdString();
     EXPECT_EQ(countRows(QStringLiteral("lpxx")), 1);

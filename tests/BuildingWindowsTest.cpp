@@ -84,7 +84,7 @@ protected:
         r.date = QDateTime::currentDateTime();
         r.surroundings = QStringLiteral("学校、商场");
         r.district = QStringLiteral("开发区");
-        const BuildingOutcome o = AddBuilding(r, false);
+        const RecordOutcome o = AddBuilding(r, false);
         EXPECT_TRUE(o.Done()) << o.message.toStdString();
         return o.id;
     }

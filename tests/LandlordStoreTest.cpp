@@ -85,7 +85,7 @@ protected:
     }
     QString add(const LandlordRecord& r, bool self = false)
     {
-        const LandlordOutcome o = AddLandlord(r, self);
+        const RecordOutcome o = AddLandlord(r, self);
         EXPECT_TRUE(o.Done()) << o.message.toStdString();
         return o.id;
     }
@@ -153,8 +153,8 @@ TEST_P(LandlordStoreTest, DuplicateNameOrNumberRefusedEvenWithANewNumber)
         {Landlord(QStringLiteral("李四"), QStringLiteral("333"), {}, id), true},                       // number taken
     };
     for (const Case& c : cases) {
-        const LandlordOutcome o = AddLandlord(c.record, c.self);
-        EXPECT_EQ(o.status, LandlordOutcome::Status::Refused) << c.record.name.toStdString();
+        const RecordOutcome o = AddLandlord(c.record, c.self);
+        EXPECT_EQ(o.status, RecordOutcome::Status::Refused) << c.record.name.toStdString();
         EXPECT_EQ(o.message, QStringLiteral("房东信息重复(名称,编号)！"));
     }
     EXPECT_EQ(countRows(QStringLiteral("fdxx")), 1);
@@ -167,15 +167,15 @@ TEST_P(LandlordStoreTest, EditRefusesATelephoneOfAnotherLandlordOnlyWhenItChange
     const QString b = add(Landlord(QStringLiteral("李四"), QStringLiteral("222")));
     const LandlordRecord loadedB = *LoadLandlord(b);
 
-    const LandlordOutcome taken = SaveLandlordChanges(loadedB, Landlord(QStringLiteral("李四"), QStringLiteral("111")));
-    EXPECT_EQ(taken.status, LandlordOutcome::Status::Refused);
+    const RecordOutcome taken = SaveLandlordChanges(loadedB, Landlord(QStringLiteral("李四"), QStringLiteral("111")));
+    EXPECT_EQ(taken.status, RecordOutcome::Status::Refused);
     EXPECT_EQ(taken.message, QStringLiteral("联系电话重复！"));
     EXPECT_EQ(LoadLandlord(b)->telephone, QStringLiteral("222"));
 
     // The name is not tested for duplicates when changing.
     EXPECT_TRUE(SaveLandlordChanges(loadedB, Landlord(QStringLiteral("张三"), QStringLiteral("222"))).Done());
     // A telephone no other landlord has is taken.
-    const LandlordOutcome fresh = SaveLandlordChanges(*LoadLandlord(b), Landlord(QStringLiteral("张三"), QStringLiteral("333")));
+    const RecordOutcome fresh = SaveLandlordChanges(*LoadLandlord(b), Landlord(QStringLiteral("张三"), QStringLiteral("333")));
     EXPECT_TRUE(fresh.Done()) << fresh.message.toStdString();
     EXPECT_EQ(fresh.message, QStringLiteral("修改成功！"));
     EXPECT_EQ(LoadLandlord(b)->telephone, QStringLiteral("333"));
@@ -194,7 +194,7 @@ TEST_P(LandlordStoreTest, RemarksOnlyEditSavesWithoutDuplicateTestOnTheRowByNumb
     const LandlordRecord loaded = *LoadLandlord(QStringLiteral("FD2"));
     LandlordRecord changed = loaded;
     changed.remarks = QStringLiteral("新备注");
-    const LandlordOutcome o = SaveLandlordChanges(loaded, changed);
+    const RecordOutcome o = SaveLandlordChanges(loaded, changed);
     ASSERT_TRUE(o.Done()) << o.message.toStdString();
 
     const LandlordRecord two = *LoadLandlord(QStringLiteral("FD2"));
@@ -213,21 +213,21 @@ TEST_P(LandlordStoreTest, DeleteRefusedWhileAListingNamesTheLandlord)
     const QString id = add(Landlord(QStringLiteral("张三"), QStringLiteral("111")));
     exec(QStringLiteral("INSERT INTO fyxx (fy_id, fd_id) VALUES ('FY1', '") + id + QStringLiteral("')"));
 
-    const LandlordOutcome used = DeleteLandlord(id);
-    EXPECT_EQ(used.status, LandlordOutcome::Status::Refused);
+    const RecordOutcome used = DeleteLandlord(id);
+    EXPECT_EQ(used.status, RecordOutcome::Status::Refused);
     EXPECT_EQ(used.message, QStringLiteral("房东已被使用无法删除"));
     EXPECT_EQ(countRows(QStringLiteral("fdxx")), 1);
     EXPECT_EQ(logRows().size(), 1);
 
     exec(QStringLiteral("DELETE FROM fyxx"));
-    const LandlordOutcome done = DeleteLandlord(id);
+    const RecordOutcome done = DeleteLandlord(id);
     EXPECT_TRUE(done.Done()) << done.message.toStdString();
     EXPECT_EQ(done.message, QStringLiteral("删除成功！"));
     EXPECT_EQ(countRows(QStringLiteral("fdxx")), 0);
     EXPECT_EQ(logRows().last(), QStringLiteral("删除|1001 [删除房东] ") + id);
 
-    const LandlordOutcome gone = DeleteLandlord(id);
-    EXPECT_EQ(gone.status, LandlordOutcome::Status::Failed);
+    const RecordOutcome gone = DeleteLandlord(id);
+    EXPECT_EQ(gone.status, RecordOutcome::Status::Failed);
     EXPECT_TRUE(gone.message.startsWith(QStringLiteral("删除失败：")));
     EXPECT_EQ(logRows().size(), 2);
 }
@@ -271,8 +271,8 @@ TEST_P(LandlordStoreTest, RefusedWritesAreReportedAndLeaveNoLogRow)
 {
     // The row refused.
     BlockWrites(conn(), kind(), QStringLiteral("fdxx"));
-    const LandlordOutcome o = AddLandlord(Landlord(QStringLiteral("张三"), QStringLiteral("111")), false);
-    EXPECT_EQ(o.status, LandlordOutcome::Status::Failed);
+    const RecordOutcome o = AddLandlord(Landlord(QStringLiteral("张三"), QStringLiteral("111")), false);
+    EXPECT_EQ(o.status, RecordOutcome::Status::Failed);
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("保存失败："))) << o.message.toStdString();
     EXPECT_TRUE(o.message.contains(QStringLiteral("write refused"))) << o.message.toStdString();
     EXPECT_EQ(countRows(QStringLiteral("fdxx")), 0);
@@ -285,8 +285,8 @@ TEST_P(LandlordStoreTest, RefusedChangeAndRefusedLogRowLeaveTheTableAsItWas)
     BlockWrites(conn(), kind(), QStringLiteral("fdxx"));
     LandlordRecord changed = *LoadLandlord(id);
     changed.remarks = QStringLiteral("新");
-    const LandlordOutcome refusedChange = SaveLandlordChanges(*LoadLandlord(id), changed);
-    EXPECT_EQ(refusedChange.status, LandlordOutcome::Status::Failed);
+    const RecordOutcome refusedChange = SaveLandlordChanges(*LoadLandlord(id), changed);
+    EXPECT_EQ(refusedChange.status, RecordOutcome::Status::Failed);
     EXPECT_TRUE(refusedChange.message.startsWith(QStringLiteral("保存失败：")));
     EXPECT_EQ(LoadLandlord(id)->remarks, QStringLiteral("旧"));
     EXPECT_EQ(countRows(QStringLiteral("log")), 1);
@@ -294,8 +294,8 @@ TEST_P(LandlordStoreTest, RefusedChangeAndRefusedLogRowLeaveTheTableAsItWas)
     // The log refusing its row takes the landlord's row back with it.
     BlockWrites(conn(), kind(), QStringLiteral("log"));
     exec(isMdb() ? QStringLiteral("DROP TRIGGER block_fdxx_INSERT") : QStringLiteral("DROP TRIGGER block_fdxx"));
-    const LandlordOutcome noLog = AddLandlord(Landlord(QStringLiteral("李四"), QStringLiteral("222")), false);
-    EXPECT_EQ(noLog.status, LandlordOutcome::Status::Failed);
+    const RecordOutcome noLog = AddLandlord(Landlord(QStringLiteral("李四"), QStringLiteral("222")), false);
+    EXPECT_EQ(noLog.status, RecordOutcome::Status::Failed);
     EXPECT_TRUE(noLog.message.startsWith(QStringLiteral("保存失败：")));
     EXPECT_EQ(countRows(QStringLiteral("fdxx")), 1);
 }
@@ -306,13 +306,13 @@ TEST_P(LandlordStoreTest, ViewCountsOneContactViewAndRefusesOverTheLimit)
     exec(QStringLiteral("INSERT INTO config (pz_ckcs) VALUES (2)"));
     for (int i = 0; i < 2; ++i) {
         const LandlordView v = ViewLandlord(id);
-        ASSERT_TRUE(v.Shown()) << v.message.toStdString();
+        ASSERT_TRUE(v.Shown()) << v.outcome.message.toStdString();
         EXPECT_EQ(v.record.id, id);
         EXPECT_EQ(v.record.telephone, QStringLiteral("111"));
     }
     const LandlordView over = ViewLandlord(id);
-    EXPECT_EQ(over.status, LandlordView::Status::Refused);
-    EXPECT_EQ(over.message, QStringLiteral("提示：超出今日查看次数！"));
+    EXPECT_EQ(over.outcome.status, RecordOutcome::Status::Refused);
+    EXPECT_EQ(over.outcome.message, QStringLiteral("提示：超出今日查看次数！"));
     EXPECT_TRUE(over.record.name.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT ck_cs FROM ckfdtj")), QStringLiteral("2"));
     EXPECT_EQ(countRows(QStringLiteral("ckkhtj")), 0);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/TypedText.h"
+
 #include "records/buildings/BuildingRecord.h"
 
 namespace {
@@ -37,8 +39,9 @@ const QString& areaField(const BuildingRecord& r, BuildingRatio ratio)
 
 }  // namespace
 
-double TextNumber(const QString& text)
+double TextNumber(const QString& typed)
 {
+    const QString text = NormalizeNumberText(typed);
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))

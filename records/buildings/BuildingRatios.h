@@ -12,7 +12,8 @@ enum class BuildingRatio {
 };
 
 // The number a text reads as: its leading decimal number (leading blanks skipped, optional
-// sign, digits with at most one point), 0 when it does not start with one.
+// sign, digits with at most one point), 0 when it does not start with one. Digits typed in
+// full width count as the digits they are.
 double TextNumber(const QString& text);
 
 // A number with exactly two decimals and no thousands separators.

@@ -1,63 +1,21 @@
 #include "records/buildings/BuildingStore.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "admin/LookupLists.h"
 #include "admin/OperationLog.h"
 #include "admin/OperatorSession.h"
 #include "admin/PinyinInitials.h"
 #include "db/AppDatabase.h"
+#include "db/ColumnSizes.h"
 #include "db/Recordset.h"
-#include "db/WriteScope.h"
+#include "records/RecordWrite.h"
 #include "records/buildings/BuildingRatios.h"
 
 namespace {
 
 constexpr double kTolerance = 1e-7;
-
-DbConnection& conn()
-{
-    return SharedDb().connection;
-}
-
-QString engineText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral("数据库操作失败");
-    return t;
-}
-
-// Whether the query returns a row; nullopt (with the engine's text) when it cannot run.
-std::optional<bool> hasRow(const QString& sql, QString* error)
-{
-    if (!conn().IsOpen()) {
-        *error = QStringLiteral("数据库未连接");
-        return std::nullopt;
-    }
-    QSqlQuery q(conn().Database());
-    q.setForwardOnly(true);
-    if (!q.exec(conn().Translate(sql))) {
-        *error = engineText(q.lastError());
-        return std::nullopt;
-    }
-    const bool found = q.next();
-    q.finish();
-    return found;
-}
-
-BuildingOutcome refused(const QString& message)
-{
-    return {BuildingOutcome::Status::Refused, message, {}};
-}
-
-BuildingOutcome failed(const QString& prefix, const QString& error)
-{
-    return {BuildingOutcome::Status::Failed, prefix + error, {}};
-}
+const QString kTable = QStringLiteral("lpxx");
+const QString kKey = QStringLiteral("lp_id");
+const QString kWhat = QStringLiteral("楼盘");
 
 QString byId(const QString& id)
 {
@@ -113,63 +71,57 @@ QString CheckBuildingFields(const BuildingRecord& r)
         return BuildingText::FloorAreaTooLarge;
     if (TextNumber(r.greenArea) - land > kTolerance)
         return BuildingText::GreenAreaTooLarge;
-    return {};
+    return CheckColumnTexts(kTable, {{QStringLiteral("lp_name"), QStringLiteral("楼盘名称"), r.name},
+                                     {QStringLiteral("lp_address"), QStringLiteral("楼盘地址"), r.address},
+                                     {QStringLiteral("lp_ssdd"), QStringLiteral("所属地段"), r.district},
+                                     {QStringLiteral("lp_zongdimj"), QStringLiteral("宗地面积"), r.landArea},
+                                     {QStringLiteral("lp_zhandimj"), QStringLiteral("占地面积"), r.coverArea},
+                                     {QStringLiteral("lp_jzmj"), QStringLiteral("建筑面积"), r.floorArea},
+                                     {QStringLiteral("lp_ldmj"), QStringLiteral("绿地面积"), r.greenArea},
+                                     {QStringLiteral("lp_jzmd"), QStringLiteral("建筑密度"), r.density},
+                                     {QStringLiteral("lp_rjl"), QStringLiteral("容积率"), r.plotRatio},
+                                     {QStringLiteral("lp_lhbl"), QStringLiteral("绿化比率"), r.greenRatio},
+                                     {QStringLiteral("lp_ckgs"), QStringLiteral("车库个数"), r.garages},
+                                     {QStringLiteral("lp_cwgs"), QStringLiteral("车位个数"), r.parkingSpaces},
+                                     {QStringLiteral("lp_zbhj"), QStringLiteral("周边环境"), r.surroundings}});
 }
 
 QString CheckNewBuilding(const BuildingRecord& r, bool selfNumbered)
 {
     if (selfNumbered && r.id.isEmpty())
         return BuildingText::SelfNumberEmpty;
-    return CheckBuildingFields(r);
+    if (const QString message = CheckBuildingFields(r); !message.isEmpty())
+        return message;
+    return selfNumbered ? CheckColumnTexts(kTable, {{kKey, QStringLiteral("楼盘编号"), r.id}}) : QString();
 }
 
-BuildingOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered)
+RecordOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered)
 {
     if (const QString message = CheckNewBuilding(record, selfNumbered); !message.isEmpty())
-        return refused(message);
-    EnsureConnected();
-    const QString id = selfNumbered
-        ? record.id
-        : UniqueRecordNumber(RecordKind::Building, QStringLiteral("lpxx"), QStringLiteral("lp_id"));
-
-    QString error;
-    const auto duplicate = hasRow(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
-                                      + QStringLiteral(" or lp_address=") + SqlQuoted(record.address)
-                                      + QStringLiteral(" or lp_id=") + SqlQuoted(id),
-                                  &error);
-    if (!duplicate)
-        return failed(BuildingText::SaveFailed, error);
-    if (*duplicate)
-        return refused(BuildingText::Duplicate);
-
-    WriteScope scope;
-    if (!scope.Begin())
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    Recordset rs;
-    if (!rs.Open(byId(id), conn()))
-        return failed(BuildingText::SaveFailed, rs.LastError());
-    const bool written = rs.AddNew() && rs.SetField(QStringLiteral("lp_id"), id)
-        && setEditableFields(rs, record)
-        && rs.SetField(QStringLiteral("lp_czy"), Session().OperatorId) && rs.Update();
-    if (!written) {
-        const QString text = rs.LastError();
-        rs.CancelUpdate();
-        rs.Close();
-        return failed(BuildingText::SaveFailed, text);
-    }
-    rs.Close();
-    if (!WriteLog(LogAction::Add, LogInfo(LogText::AddBuilding, record.name)))
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    if (!scope.Commit())
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    return {BuildingOutcome::Status::Done, BuildingText::Added, id};
+        return RecordOutcome::Refusal(message);
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return w.Outcome();
+    const QString id = selfNumbered ? record.id : UniqueRecordNumber(RecordKind::Building, kTable, kKey);
+    // Tested inside the transaction, so the test and the insert see the same buildings.
+    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
+                                             + QStringLiteral(" or lp_address=") + SqlQuoted(record.address)
+                                             + QStringLiteral(" or lp_id=") + SqlQuoted(id),
+                                         BuildingText::Duplicate)
+        && w.Insert(kTable, kKey, id,
+                    [&](Recordset& rs) {
+                        return setEditableFields(rs, record)
+                            && rs.SetField(QStringLiteral("lp_czy"), Session().OperatorId);
+                    })
+        && w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name));
+    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }
 
 std::optional<BuildingRecord> LoadBuilding(const QString& id)
 {
     EnsureConnected();
     Recordset rs;
-    if (!rs.Open(byId(id), conn()) || rs.RecordCount() < 1)
+    if (!rs.Open(byId(id), SharedDb().connection) || rs.RecordCount() < 1)
         return std::nullopt;
     rs.MoveFirst();
     BuildingRecord r;
@@ -196,80 +148,39 @@ std::optional<BuildingRecord> LoadBuilding(const QString& id)
     return r;
 }
 
-BuildingOutcome SaveBuildingChanges(const BuildingRecord& loaded, const BuildingRecord& changed)
+RecordOutcome SaveBuildingChanges(const BuildingRecord& loaded, const BuildingRecord& changed)
 {
     if (const QString message = CheckBuildingFields(changed); !message.isEmpty())
-        return refused(message);
-    EnsureConnected();
+        return RecordOutcome::Refusal(message);
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return w.Outcome();
     const QString others = QStringLiteral(" and lp_id<>") + SqlQuoted(loaded.id);
-    QString error;
-    if (changed.name != loaded.name) {
-        const auto taken = hasRow(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(changed.name) + others,
-                                  &error);
-        if (!taken)
-            return failed(BuildingText::SaveFailed, error);
-        if (*taken)
-            return refused(BuildingText::NameTaken);
-    }
-    if (changed.address != loaded.address) {
-        const auto taken = hasRow(QStringLiteral("SELECT * FROM lpxx  where lp_address=") + SqlQuoted(changed.address)
+    bool written = true;
+    if (changed.name != loaded.name)
+        written = w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(changed.name) + others,
+                                  BuildingText::NameTaken);
+    if (written && changed.address != loaded.address)
+        written = w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_address=") + SqlQuoted(changed.address)
                                       + others,
-                                  &error);
-        if (!taken)
-            return failed(BuildingText::SaveFailed, error);
-        if (*taken)
-            return refused(BuildingText::AddressTaken);
-    }
-
-    WriteScope scope;
-    if (!scope.Begin())
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    Recordset rs;
-    if (!rs.Open(byId(loaded.id), conn()))
-        return failed(BuildingText::SaveFailed, rs.LastError());
-    if (rs.RecordCount() < 1)
-        return failed(BuildingText::SaveFailed, QStringLiteral("楼盘") + loaded.id + QStringLiteral("已不存在"));
-    rs.MoveFirst();
-    const bool written = setEditableFields(rs, changed)
-        && rs.SetField(QStringLiteral("lp_xgczy"), Session().OperatorId) && rs.Update();
-    if (!written) {
-        const QString text = rs.LastError();
-        rs.CancelUpdate();
-        rs.Close();
-        return failed(BuildingText::SaveFailed, text);
-    }
-    rs.Close();
-    if (!ExecuteSql(QStringLiteral("UPDATE lpxx SET lp_xgrq = ") + Dialect().NowCall()
-                    + QStringLiteral(" where lp_id=") + SqlQuoted(loaded.id)))
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    if (!WriteLog(LogAction::Change, LogInfo(LogText::ChangeBuilding, changed.name)))
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    if (!scope.Commit())
-        return failed(BuildingText::SaveFailed, conn().LastError());
-    return {BuildingOutcome::Status::Done, BuildingText::Changed, loaded.id};
+                                  BuildingText::AddressTaken);
+    written = written
+        && w.Change(kTable, kKey, loaded.id, kWhat,
+                    [&](Recordset& rs) {
+                        return setEditableFields(rs, changed)
+                            && rs.SetField(QStringLiteral("lp_xgczy"), Session().OperatorId);
+                    })
+        && w.StampNow(kTable, QStringLiteral("lp_xgrq"), kKey, loaded.id)
+        && w.Log(LogAction::Change, LogInfo(LogText::ChangeBuilding, changed.name));
+    return written ? w.Commit(RecordText::Changed, loaded.id) : w.Outcome();
 }
 
-BuildingOutcome DeleteBuilding(const QString& id, const QString& name)
+RecordOutcome DeleteBuilding(const QString& id, const QString& name)
 {
-    EnsureConnected();
-    WriteScope scope;
-    if (!scope.Begin())
-        return failed(BuildingText::DeleteFailed, conn().LastError());
+    RecordWrite w(RecordText::DeleteFailed);
     // Tested inside the transaction, so the test and the delete see the same listings.
-    QString error;
-    const auto used = hasRow(QStringLiteral("SELECT * FROM fyxx  where lp_id=") + SqlQuoted(id), &error);
-    if (!used)
-        return failed(BuildingText::DeleteFailed, error);
-    if (*used)
-        return refused(BuildingText::InUse);
-    int affected = 0;
-    if (!conn().Execute(QStringLiteral("DELETE FROM lpxx where lp_id=") + SqlQuoted(id), &affected))
-        return failed(BuildingText::DeleteFailed, conn().LastError());
-    if (affected < 1)
-        return failed(BuildingText::DeleteFailed, QStringLiteral("楼盘") + id + QStringLiteral("已不存在"));
-    if (!WriteLog(LogAction::Delete, LogInfo(LogText::DeleteBuilding, name)))
-        return failed(BuildingText::DeleteFailed, conn().LastError());
-    if (!scope.Commit())
-        return failed(BuildingText::DeleteFailed, conn().LastError());
-    return {BuildingOutcome::Status::Done, BuildingText::Deleted, id};
+    const bool deleted = w.Begin()
+        && w.RefuseIfFound(QStringLiteral("SELECT * FROM fyxx  where lp_id=") + SqlQuoted(id), BuildingText::InUse)
+        && w.Delete(kTable, kKey, id, kWhat) && w.Log(LogAction::Delete, LogInfo(LogText::DeleteBuilding, name));
+    return deleted ? w.Commit(RecordText::Deleted, id) : w.Outcome();
 }

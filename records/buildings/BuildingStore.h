@@ -6,21 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "records/RecordOutcome.h"
 #include "records/buildings/BuildingRecord.h"
-
-struct BuildingOutcome
-{
-    enum class Status {
-        Done,       // written; message is the success text
-        Refused,    // a check failed; message says which; nothing written
-        Failed,     // the database refused; message is "保存失败：" / "删除失败：" + its text
-    };
-    Status status = Status::Refused;
-    QString message;
-    QString id;     // the building's number (set by adding)
-
-    bool Done() const { return status == Status::Done; }
-};
 
 namespace BuildingText {
 inline const QString SelfNumberEmpty = QStringLiteral("自编楼盘编号为空！");
@@ -33,16 +20,12 @@ inline const QString Duplicate = QStringLiteral("楼盘信息重复(名称,地�
 inline const QString NameTaken = QStringLiteral("楼盘名称重复！");
 inline const QString AddressTaken = QStringLiteral("楼盘地址重复！");
 inline const QString InUse = QStringLiteral("楼盘已被使用无法删除");
-inline const QString Added = QStringLiteral("添加成功！");
-inline const QString Changed = QStringLiteral("修改成功！");
-inline const QString Deleted = QStringLiteral("删除成功！");
 inline const QString NumberCopied = QStringLiteral("成功复制楼盘编号");
-inline const QString SaveFailed = QStringLiteral("保存失败：");
-inline const QString DeleteFailed = QStringLiteral("删除失败：");
 }  // namespace BuildingText
 
 // Name and address required, then 占地面积, 建筑面积 and 绿地面积 each at most 宗地面积 (by
-// more than 10⁻⁷), in this order. The message of the first failed check, empty when all pass.
+// more than 10⁻⁷), in this order, then every text within its column's length. The message of
+// the first failed check, empty when all pass.
 QString CheckBuildingFields(const BuildingRecord& record);
 // The checks of adding: a ticked "自编" needs a number, then CheckBuildingFields.
 QString CheckNewBuilding(const BuildingRecord& record, bool selfNumbered);
@@ -50,7 +33,7 @@ QString CheckNewBuilding(const BuildingRecord& record, bool selfNumbered);
 // Adds the building: checks, the number (typed when self-numbered, else a new number from the
 // numbering, never one already in use), the duplicate test on name, address or number, the row
 // with its pinyin key and the recording operator, and the log entry " [添加新楼盘] ".
-BuildingOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered);
+RecordOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered);
 
 // The building with this number; nullopt when there is none (or it cannot be read).
 std::optional<BuildingRecord> LoadBuilding(const QString& id);
@@ -59,8 +42,8 @@ std::optional<BuildingRecord> LoadBuilding(const QString& id);
 // another building, then the row with lp_id = loaded.id gets the new texts, the changing
 // operator and the change time, and the log entry " [修改楼盘] ". Number, recording operator
 // and recording time stay as they are.
-BuildingOutcome SaveBuildingChanges(const BuildingRecord& loaded, const BuildingRecord& changed);
+RecordOutcome SaveBuildingChanges(const BuildingRecord& loaded, const BuildingRecord& changed);
 
 // Deletes the building with this number unless a listing refers to it ("楼盘已被使用无法删除"),
 // with the log entry " [删除楼盘] " + name.
-BuildingOutcome DeleteBuilding(const QString& id, const QString& name);
+RecordOutcome DeleteBuilding(const QString& id, const QString& name);

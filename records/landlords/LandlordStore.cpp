@@ -4,46 +4,16 @@
 #include "admin/OperationLog.h"
 #include "admin/OperatorSession.h"
 #include "admin/PinyinInitials.h"
-#include "admin/ViewLimits.h"
 #include "db/AppDatabase.h"
+#include "db/ColumnSizes.h"
 #include "db/Recordset.h"
-#include "db/WriteScope.h"
+#include "records/RecordWrite.h"
 
 namespace {
 
-DbConnection& conn()
-{
-    return SharedDb().connection;
-}
-
-LandlordOutcome refused(const QString& message)
-{
-    return {LandlordOutcome::Status::Refused, message, {}};
-}
-
-LandlordOutcome failed(const QString& prefix, const QString& error)
-{
-    return {LandlordOutcome::Status::Failed,
-            prefix + (error.isEmpty() ? QStringLiteral("数据库操作失败") : error), {}};
-}
-
-QString byId(const QString& id)
-{
-    return QStringLiteral("SELECT * FROM fdxx  where fd_id=") + SqlQuoted(id);
-}
-
-// Whether the query returns a row; nullopt (with the engine's text) when it cannot run.
-std::optional<bool> hasRow(const QString& sql, QString* error)
-{
-    Recordset rs;
-    if (!rs.Open(sql, conn())) {
-        *error = rs.LastError();
-        return std::nullopt;
-    }
-    const bool found = !rs.IsEOF();
-    rs.Close();
-    return found;
-}
+const QString kTable = QStringLiteral("fdxx");
+const QString kKey = QStringLiteral("fd_id");
+const QString kWhat = QStringLiteral("房东");
 
 // The columns adding and changing both write, as the boxes hold them.
 bool setEditableFields(Recordset& rs, const LandlordRecord& r)
@@ -54,19 +24,11 @@ bool setEditableFields(Recordset& rs, const LandlordRecord& r)
         && rs.SetField(QStringLiteral("fd_xxbz"), r.remarks);
 }
 
-// Update() of the record set, or its error after the pending change is dropped.
-bool update(Recordset& rs, QString* error)
+QString checkLengths(const LandlordRecord& r)
 {
-    if (rs.Update())
-        return true;
-    *error = rs.LastError();
-    rs.CancelUpdate();
-    return false;
-}
-
-QString gone(const QString& id)
-{
-    return QStringLiteral("房东") + id + QStringLiteral("已不存在");
+    return CheckColumnTexts(kTable, {{QStringLiteral("fd_name"), QStringLiteral("房东姓名"), r.name},
+                                     {QStringLiteral("fd_xldh"), QStringLiteral("联系电话"), r.telephone},
+                                     {QStringLiteral("fd_xxbz"), QStringLiteral("信息备注"), r.remarks}});
 }
 
 }  // namespace
@@ -79,7 +41,9 @@ QString CheckNewLandlord(const LandlordRecord& r, bool selfNumbered)
         return LandlordText::NameMissing;
     if (r.telephone.isEmpty())
         return LandlordText::TelephoneMissing;
-    return {};
+    if (const QString message = checkLengths(r); !message.isEmpty())
+        return message;
+    return selfNumbered ? CheckColumnTexts(kTable, {{kKey, QStringLiteral("房东编号"), r.id}}) : QString();
 }
 
 QString CheckLandlordChanges(const LandlordRecord& r)
@@ -88,51 +52,36 @@ QString CheckLandlordChanges(const LandlordRecord& r)
         return LandlordText::EditNameMissing;
     if (r.telephone.isEmpty())
         return LandlordText::TelephoneMissing;
-    return {};
+    return checkLengths(r);
 }
 
-LandlordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered)
+RecordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered)
 {
     if (const QString message = CheckNewLandlord(record, selfNumbered); !message.isEmpty())
-        return refused(message);
-    EnsureConnected();
-    WriteScope tx;
-    if (!tx.Begin())
-        return failed(LandlordText::SaveFailed, conn().LastError());
-
-    const QString id = selfNumbered
-        ? record.id
-        : UniqueRecordNumber(RecordKind::Landlord, QStringLiteral("fdxx"), QStringLiteral("fd_id"));
+        return RecordOutcome::Refusal(message);
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return w.Outcome();
+    const QString id = selfNumbered ? record.id : UniqueRecordNumber(RecordKind::Landlord, kTable, kKey);
     // Tested inside the transaction, so the test and the insert see the same landlords.
-    QString error;
-    const auto duplicate = hasRow(QStringLiteral("SELECT * FROM fdxx  where fd_name=") + SqlQuoted(record.name)
-                                      + QStringLiteral(" or fd_id=") + SqlQuoted(id),
-                                  &error);
-    if (!duplicate)
-        return failed(LandlordText::SaveFailed, error);
-    if (*duplicate)
-        return refused(LandlordText::Duplicate);
-
-    Recordset rs;
-    if (!rs.Open(byId(id), conn()))
-        return failed(LandlordText::SaveFailed, rs.LastError());
-    const bool set = rs.AddNew() && rs.SetField(QStringLiteral("fd_id"), id) && setEditableFields(rs, record)
-        && rs.SetField(QStringLiteral("fd_czy"), Session().OperatorId);
-    if (!set || !update(rs, &error))
-        return failed(LandlordText::SaveFailed, set ? error : rs.LastError());
-    rs.Close();
-    if (!WriteLog(LogAction::Add, LogInfo(LogText::AddLandlord, record.name)))
-        return failed(LandlordText::SaveFailed, conn().LastError());
-    if (!tx.Commit())
-        return failed(LandlordText::SaveFailed, conn().LastError());
-    return {LandlordOutcome::Status::Done, LandlordText::Added, id};
+    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx  where fd_name=") + SqlQuoted(record.name)
+                                             + QStringLiteral(" or fd_id=") + SqlQuoted(id),
+                                         LandlordText::Duplicate)
+        && w.Insert(kTable, kKey, id,
+                    [&](Recordset& rs) {
+                        return setEditableFields(rs, record)
+                            && rs.SetField(QStringLiteral("fd_czy"), Session().OperatorId);
+                    })
+        && w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name));
+    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }
 
 std::optional<LandlordRecord> LoadLandlord(const QString& id)
 {
     EnsureConnected();
     Recordset rs;
-    if (!rs.Open(byId(id), conn()) || rs.IsEOF())
+    if (!rs.Open(QStringLiteral("SELECT * FROM fdxx  where fd_id=") + SqlQuoted(id), SharedDb().connection)
+        || rs.IsEOF())
         return std::nullopt;
     rs.MoveFirst();
     LandlordRecord r;
@@ -148,83 +97,46 @@ std::optional<LandlordRecord> LoadLandlord(const QString& id)
     return r;
 }
 
-LandlordOutcome SaveLandlordChanges(const LandlordRecord& loaded, const LandlordRecord& changed)
+RecordOutcome SaveLandlordChanges(const LandlordRecord& loaded, const LandlordRecord& changed)
 {
     if (const QString message = CheckLandlordChanges(changed); !message.isEmpty())
-        return refused(message);
-    EnsureConnected();
-    WriteScope tx;
-    if (!tx.Begin())
-        return failed(LandlordText::SaveFailed, conn().LastError());
-
-    QString error;
-    if (changed.telephone != loaded.telephone) {
-        const auto taken = hasRow(QStringLiteral("SELECT * FROM fdxx  where fd_xldh=") + SqlQuoted(changed.telephone)
+        return RecordOutcome::Refusal(message);
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return w.Outcome();
+    bool written = true;
+    if (changed.telephone != loaded.telephone)
+        written = w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx  where fd_xldh=") + SqlQuoted(changed.telephone)
                                       + QStringLiteral(" and fd_id<>") + SqlQuoted(loaded.id),
-                                  &error);
-        if (!taken)
-            return failed(LandlordText::SaveFailed, error);
-        if (*taken)
-            return refused(LandlordText::TelephoneTaken);
-    }
-
-    Recordset rs;
-    if (!rs.Open(byId(loaded.id), conn()))
-        return failed(LandlordText::SaveFailed, rs.LastError());
-    if (rs.IsEOF())
-        return failed(LandlordText::SaveFailed, gone(loaded.id));
-    rs.MoveFirst();
-    const bool set = setEditableFields(rs, changed) && rs.SetField(QStringLiteral("fd_xgczy"), Session().OperatorId);
-    if (!set || !update(rs, &error))
-        return failed(LandlordText::SaveFailed, set ? error : rs.LastError());
-    rs.Close();
-    if (!ExecuteSql(QStringLiteral("UPDATE fdxx SET fd_xgrq = ") + Dialect().NowCall() + QStringLiteral(" where fd_id=")
-                    + SqlQuoted(loaded.id)))
-        return failed(LandlordText::SaveFailed, conn().LastError());
-    if (!WriteLog(LogAction::Change, LogInfo(LogText::ChangeLandlord, changed.name)))
-        return failed(LandlordText::SaveFailed, conn().LastError());
-    if (!tx.Commit())
-        return failed(LandlordText::SaveFailed, conn().LastError());
-    return {LandlordOutcome::Status::Done, LandlordText::Changed, loaded.id};
+                                  LandlordText::TelephoneTaken);
+    written = written
+        && w.Change(kTable, kKey, loaded.id, kWhat,
+                    [&](Recordset& rs) {
+                        return setEditableFields(rs, changed)
+                            && rs.SetField(QStringLiteral("fd_xgczy"), Session().OperatorId);
+                    })
+        && w.StampNow(kTable, QStringLiteral("fd_xgrq"), kKey, loaded.id)
+        && w.Log(LogAction::Change, LogInfo(LogText::ChangeLandlord, changed.name));
+    return written ? w.Commit(RecordText::Changed, loaded.id) : w.Outcome();
 }
 
-LandlordOutcome DeleteLandlord(const QString& id)
+RecordOutcome DeleteLandlord(const QString& id)
 {
-    EnsureConnected();
-    WriteScope tx;
-    if (!tx.Begin())
-        return failed(LandlordText::DeleteFailed, conn().LastError());
+    RecordWrite w(RecordText::DeleteFailed);
     // Tested inside the transaction, so the test and the delete see the same listings.
-    QString error;
-    const auto used = hasRow(QStringLiteral("SELECT * FROM fyxx  where fd_id=") + SqlQuoted(id), &error);
-    if (!used)
-        return failed(LandlordText::DeleteFailed, error);
-    if (*used)
-        return refused(LandlordText::InUse);
-    int affected = 0;
-    if (!conn().Execute(QStringLiteral("DELETE FROM fdxx where fd_id=") + SqlQuoted(id), &affected))
-        return failed(LandlordText::DeleteFailed, conn().LastError());
-    if (affected < 1)
-        return failed(LandlordText::DeleteFailed, gone(id));
-    if (!WriteLog(LogAction::Delete, LogInfo(LogText::DeleteLandlord, id)))
-        return failed(LandlordText::DeleteFailed, conn().LastError());
-    if (!tx.Commit())
-        return failed(LandlordText::DeleteFailed, conn().LastError());
-    return {LandlordOutcome::Status::Done, LandlordText::Deleted, id};
+    const bool deleted = w.Begin()
+        && w.RefuseIfFound(QStringLiteral("SELECT * FROM fyxx  where fd_id=") + SqlQuoted(id), LandlordText::InUse)
+        && w.Delete(kTable, kKey, id, kWhat) && w.Log(LogAction::Delete, LogInfo(LogText::DeleteLandlord, id));
+    return deleted ? w.Commit(RecordText::Deleted, id) : w.Outcome();
 }
 
 LandlordView ViewLandlord(const QString& id)
 {
     EnsureConnected();
     LandlordView view;
-    if (CountContactView(ContactKind::Landlord) == ContactViewAnswer::Refused) {
-        // A count that could not be stored is a database failure, not the limit.
-        const QString error = LastContactViewError();
-        view.status = error.isEmpty() ? LandlordView::Status::Refused : LandlordView::Status::Failed;
-        view.message = error.isEmpty() ? LandlordText::ViewRefused : LandlordText::SaveFailed + error;
+    view.outcome = CountContactViewOutcome(ContactKind::Landlord);
+    if (!view.Shown())
         return view;
-    }
-    view.status = LandlordView::Status::Shown;
     if (const auto found = LoadLandlord(id))
         view.record = *found;
     view.record.id = id;

@@ -7,21 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "records/RecordOutcome.h"
 #include "records/landlords/LandlordRecord.h"
-
-struct LandlordOutcome
-{
-    enum class Status {
-        Done,       // written; message is the success text
-        Refused,    // a check failed; message says which; nothing written
-        Failed,     // the database refused; message is "保存失败：" / "删除失败：" + its text
-    };
-    Status status = Status::Refused;
-    QString message;
-    QString id;     // the landlord's number (set by adding)
-
-    bool Done() const { return status == Status::Done; }
-};
 
 namespace LandlordText {
 inline const QString SelfNumberEmpty = QStringLiteral("自编房东编号为空！");
@@ -32,26 +19,22 @@ inline const QString Duplicate = QStringLiteral("房东信息重复(名称,编�
 inline const QString TelephoneTaken = QStringLiteral("联系电话重复！");
 inline const QString InUse = QStringLiteral("房东已被使用无法删除");
 inline const QString SelectFirst = QStringLiteral("请选择被操作房东");
-inline const QString ViewRefused = QStringLiteral("提示：超出今日查看次数！");
-inline const QString Added = QStringLiteral("添加成功！");
-inline const QString Changed = QStringLiteral("修改成功！");
-inline const QString Deleted = QStringLiteral("删除成功！");
 inline const QString NumberCopied = QStringLiteral("成功复制房东编号");
-inline const QString SaveFailed = QStringLiteral("保存失败：");
-inline const QString DeleteFailed = QStringLiteral("删除失败：");
 }  // namespace LandlordText
 
 // The checks of adding, in order: a ticked "自编" needs a number, then the name, then the
-// telephone. The message of the first failed check, empty when all pass.
+// telephone, then every text within its column's length. The message of the first failed
+// check, empty when all pass.
 QString CheckNewLandlord(const LandlordRecord& record, bool selfNumbered);
-// The checks of the edit window: the name ("请填写房东姓名！"), then the telephone.
+// The checks of the edit window: the name ("请填写房东姓名！"), then the telephone, then the
+// lengths.
 QString CheckLandlordChanges(const LandlordRecord& record);
 
 // Adds the landlord: checks, the number (typed when self-numbered, else a new number from the
 // numbering, never one already in use), the duplicate test on name or number (a landlord of
 // the same name is refused whatever the number), the row with its pinyin key and recording
 // operator, and the log entry " [添加新房东] " + name.
-LandlordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered);
+RecordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered);
 
 // The landlord with this number; nullopt when there is none (or it cannot be read).
 std::optional<LandlordRecord> LoadLandlord(const QString& id);
@@ -61,25 +44,13 @@ std::optional<LandlordRecord> LoadLandlord(const QString& id);
 // (for instance a change of the remarks alone) is saved without any duplicate test. The row
 // with fd_id = loaded.id gets name, pinyin key, telephone, remarks, the changing operator and
 // the change time, and the log entry " [修改房东] " + name.
-LandlordOutcome SaveLandlordChanges(const LandlordRecord& loaded, const LandlordRecord& changed);
+RecordOutcome SaveLandlordChanges(const LandlordRecord& loaded, const LandlordRecord& changed);
 
 // Deletes the landlord with this number unless a listing names it ("房东已被使用无法删除"),
 // with the log entry " [删除房东] " + number.
-LandlordOutcome DeleteLandlord(const QString& id);
+RecordOutcome DeleteLandlord(const QString& id);
 
 // Opening the view window: one contact view of a landlord is counted first; a view over the
 // operator's daily limit shows nothing.
-struct LandlordView
-{
-    enum class Status {
-        Shown,      // counted; record holds the landlord (empty boxes when there is none)
-        Refused,    // over the daily limit: message is "提示：超出今日查看次数！"
-        Failed,     // the count could not be stored: message is "保存失败：" + the engine's text
-    };
-    Status status = Status::Refused;
-    QString message;
-    LandlordRecord record;
-
-    bool Shown() const { return status == Status::Shown; }
-};
+using LandlordView = ContactView<LandlordRecord>;
 LandlordView ViewLandlord(const QString& id);

@@ -1,6 +1,5 @@
 #include "ui/buildings/BuildingEditWindow.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,7 +8,7 @@
 #include "records/buildings/BuildingStore.h"
 #include "ui/buildings/BuildingForm.h"
 #include "ui/widgets/ClientSize.h"
-#include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
 
 BuildingEditWindow::BuildingEditWindow(const QString& id, QWidget* parent)
@@ -25,22 +24,14 @@ BuildingEditWindow::BuildingEditWindow(const QString& id, QWidget* parent)
     form_ = new BuildingForm(number_, this);
     form_->FillLookups();
 
-    auto* reset = new QPushButton(QStringLiteral("重置"), this);
-    save_ = new QPushButton(QStringLiteral("修改"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {reset, save_, cancel}) {
-        b->setAccessibleName(b->text());
-        buttons->addWidget(b);
-    }
+    const FormButtons buttons = MakeFormButtons(this, QStringLiteral("修改"));
+    save_ = buttons.action;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(form_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    connect(reset, &QPushButton::clicked, form_, &BuildingForm::Reset);
+    connect(buttons.reset, &QPushButton::clicked, form_, &BuildingForm::Reset);
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
     if (const auto found = LoadBuilding(id)) {
         loaded_ = *found;
@@ -54,13 +45,11 @@ bool BuildingEditWindow::Save()
 {
     BuildingRecord loaded = loaded_;
     loaded.id = id_;
-    const BuildingOutcome outcome = SaveBuildingChanges(loaded, form_->Record());
-    if (!outcome.Done()) {
-        Messages::Show(this, Messages::HintTitle(), outcome.message, MessageIcon::Information);
-        return false;
+    const RecordOutcome outcome = SaveBuildingChanges(loaded, form_->Record());
+    if (outcome.Done()) {
+        emit buildingChanged(id_);
+        close();
     }
-    emit buildingChanged(id_);
-    close();
-    Messages::Show(nullptr, Messages::InfoTitle(), outcome.message);
-    return true;
+    ShowOutcome(outcome.Done() ? nullptr : this, outcome);
+    return outcome.Done();
 }

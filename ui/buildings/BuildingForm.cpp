@@ -11,6 +11,7 @@
 
 #include "admin/LookupLists.h"
 #include "ui/widgets/CheckListPicker.h"
+#include "ui/widgets/RecordWindowParts.h"
 
 namespace {
 
@@ -93,6 +94,13 @@ BuildingForm::BuildingForm(QWidget* numberWidget, QWidget* parent)
         box->setText(QStringLiteral("0.00"));
         box->installEventFilter(this);
     }
+    for (const auto& [label, column] : {std::pair{"楼盘名称", "lp_name"}, {"楼盘地址", "lp_address"},
+                                        {"宗地面积", "lp_zongdimj"}, {"占地面积", "lp_zhandimj"},
+                                        {"建筑面积", "lp_jzmj"}, {"绿地面积", "lp_ldmj"}, {"建筑密度", "lp_jzmd"},
+                                        {"容积率", "lp_rjl"}, {"绿化比率", "lp_lhbl"}, {"车库个数", "lp_ckgs"},
+                                        {"车位个数", "lp_cwgs"}})
+        LimitToColumn(Box(QString::fromUtf8(label)), QStringLiteral("lpxx"), QString::fromLatin1(column));
+    LimitToColumn(surroundings_->Box(), QStringLiteral("lpxx"), QStringLiteral("lp_zbhj"));
     connect(land, &QLineEdit::textChanged, this, [this] { landAreaEdited(); });
     connect(cover, &QLineEdit::textChanged, this, [this] { areaEdited(BuildingRatio::Density); });
     connect(floor, &QLineEdit::textChanged, this, [this] { areaEdited(BuildingRatio::PlotRatio); });
@@ -116,15 +124,15 @@ BuildingRecord BuildingForm::Record() const
     r.date = date_->dateTime();
     r.address = Box(QStringLiteral("楼盘地址"))->text();
     r.district = district_->currentIndex() < 0 ? QString() : district_->currentText();
-    r.landArea = Box(QStringLiteral("宗地面积"))->text();
-    r.coverArea = Box(QStringLiteral("占地面积"))->text();
-    r.floorArea = Box(QStringLiteral("建筑面积"))->text();
-    r.greenArea = Box(QStringLiteral("绿地面积"))->text();
-    r.density = Box(QStringLiteral("建筑密度"))->text();
-    r.plotRatio = Box(QStringLiteral("容积率"))->text();
-    r.greenRatio = Box(QStringLiteral("绿化比率"))->text();
-    r.garages = Box(QStringLiteral("车库个数"))->text();
-    r.parkingSpaces = Box(QStringLiteral("车位个数"))->text();
+    r.landArea = NumberBoxText(Box(QStringLiteral("宗地面积")));
+    r.coverArea = NumberBoxText(Box(QStringLiteral("占地面积")));
+    r.floorArea = NumberBoxText(Box(QStringLiteral("建筑面积")));
+    r.greenArea = NumberBoxText(Box(QStringLiteral("绿地面积")));
+    r.density = NumberBoxText(Box(QStringLiteral("建筑密度")));
+    r.plotRatio = NumberBoxText(Box(QStringLiteral("容积率")));
+    r.greenRatio = NumberBoxText(Box(QStringLiteral("绿化比率")));
+    r.garages = NumberBoxText(Box(QStringLiteral("车库个数")));
+    r.parkingSpaces = NumberBoxText(Box(QStringLiteral("车位个数")));
     r.surroundings = surroundings_->Text();
     return r;
 }

@@ -1,14 +1,9 @@
 #pragma once
 // "楼盘列表": every building, newest number first, narrowed by date range and one search field,
 // with 导出, 刷新, 修改 and 删除.
-#include <QWidget>
+#include "ui/widgets/RecordListWindow.h"
 
-class QLabel;
-class QPushButton;
-class RecordGrid;
-class SearchStrip;
-
-class BuildingListWindow : public QWidget
+class BuildingListWindow : public RecordListWindow
 {
     Q_OBJECT
 public:
@@ -17,32 +12,9 @@ public:
 
     explicit BuildingListWindow(QWidget* parent = nullptr);
 
-    RecordGrid* Grid() const { return grid_; }
-    SearchStrip* Search() const { return search_; }
-    QLabel* StatusLabel() const { return status_; }
-    QLabel* DetailLabel() const { return detail_; }
-    QPushButton* Button(const QString& text) const;
-
-    // The buttons' actions.
+    // The buttons' actions (刷新 and 导出 are the frame's).
     void Search_();
-    void Refresh();
     // 修改: opens the edit window of the selected building; returns it (nullptr when refused).
     QWidget* Change();
     void Delete();
-    void Export();
-
-    // The building the last click selected (empty after every fill).
-    QString SelectedNumber() const { return selectedNumber_; }
-    QString SelectedName() const { return selectedName_; }
-
-private:
-    void fill(const QString& query);
-
-    SearchStrip* search_;
-    RecordGrid* grid_;
-    QLabel* status_;
-    QLabel* detail_;
-    QList<QPushButton*> buttons_;
-    QString selectedNumber_;
-    QString selectedName_;
 };

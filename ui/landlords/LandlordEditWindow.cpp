@@ -1,6 +1,5 @@
 #include "ui/landlords/LandlordEditWindow.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,7 +8,7 @@
 #include "records/landlords/LandlordStore.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/landlords/LandlordForm.h"
-#include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
 
 LandlordEditWindow::LandlordEditWindow(const QString& id, QWidget* parent)
@@ -24,23 +23,15 @@ LandlordEditWindow::LandlordEditWindow(const QString& id, QWidget* parent)
     SetBoxColour(number_, SelfNumberBox::kShade);
     form_ = new LandlordForm(number_, this);
 
-    auto* reset = new QPushButton(QStringLiteral("重置"), this);
-    save_ = new QPushButton(QStringLiteral("修改"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {reset, save_, cancel}) {
-        b->setAccessibleName(b->text());
-        buttons->addWidget(b);
-    }
+    const FormButtons buttons = MakeFormButtons(this, QStringLiteral("修改"));
+    save_ = buttons.action;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(form_);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    connect(reset, &QPushButton::clicked, form_, &LandlordForm::Clear);
+    connect(buttons.reset, &QPushButton::clicked, form_, &LandlordForm::Clear);
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
     if (const auto found = LoadLandlord(id)) {
         loaded_ = *found;
@@ -53,15 +44,11 @@ LandlordEditWindow::LandlordEditWindow(const QString& id, QWidget* parent)
 
 bool LandlordEditWindow::Save()
 {
-    const LandlordOutcome outcome = SaveLandlordChanges(loaded_, form_->Record());
-    if (!outcome.Done()) {
-        const bool failed = outcome.status == LandlordOutcome::Status::Failed;
-        Messages::Show(this, Messages::HintTitle(), outcome.message,
-                       failed ? MessageIcon::Warning : MessageIcon::Information);
-        return false;
+    const RecordOutcome outcome = SaveLandlordChanges(loaded_, form_->Record());
+    if (outcome.Done()) {
+        emit landlordChanged(loaded_.id);
+        close();
     }
-    emit landlordChanged(loaded_.id);
-    close();
-    Messages::Show(nullptr, Messages::InfoTitle(), outcome.message);
-    return true;
+    ShowOutcome(outcome.Done() ? nullptr : this, outcome);
+    return outcome.Done();
 }

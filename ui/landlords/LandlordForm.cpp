@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
 
 namespace {
@@ -20,9 +21,13 @@ LandlordForm::LandlordForm(QWidget* numberWidget, QWidget* parent)
     auto* layout = new QFormLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    const QHash<QString, QString> columns{{kName, QStringLiteral("fd_name")},
+                                          {kTelephone, QStringLiteral("fd_xldh")},
+                                          {kRemarks, QStringLiteral("fd_xxbz")}};
     for (const QString& label : {kName, kTelephone, kRemarks}) {
         auto* box = new QLineEdit(this);
         box->setAccessibleName(label);
+        LimitToColumn(box, QStringLiteral("fdxx"), columns.value(label));
         layout->addRow(label + QStringLiteral("："), box);
         boxes_.insert(label, box);
     }

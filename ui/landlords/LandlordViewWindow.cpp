@@ -11,6 +11,7 @@
 #include "ui/widgets/ClientSize.h"
 #include "ui/landlords/LandlordForm.h"
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
 
 LandlordViewWindow::LandlordViewWindow(const QString& id, QWidget* parent)
@@ -44,9 +45,7 @@ LandlordViewWindow::LandlordViewWindow(const QString& id, QWidget* parent)
     const LandlordView view = ViewLandlord(id);
     if (!view.Shown()) {
         refused_ = true;
-        Messages::Show(parent, Messages::HintTitle(), view.message,
-                       view.status == LandlordView::Status::Failed ? MessageIcon::Warning
-                                                                   : MessageIcon::Information);
+        ShowOutcome(parent, view.outcome);
         close();
         return;
     }

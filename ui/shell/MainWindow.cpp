@@ -1,5 +1,7 @@
 #include "ui/shell/MainWindow.h"
 
+#include "admin/OperatorSession.h"
+
 #include <QAction>
 #include <QDateTime>
 #include <QFrame>
@@ -335,7 +337,7 @@ void MainWindow::CloseTaskWindows()
 bool MainWindow::CheckAllowed(const QString& permission)
 {
     if (!m_hooks.isLoggedIn || !m_hooks.isLoggedIn()) {
-        Messages::Show(this, Messages::HintTitle(), QStringLiteral("提示：请先登陆系统！"));
+        Messages::Show(this, Messages::HintTitle(), PermissionText::NotLoggedIn);
         return false;
     }
     return CheckPermission(permission);
@@ -344,7 +346,7 @@ bool MainWindow::CheckAllowed(const QString& permission)
 bool MainWindow::CheckPermission(const QString& permission)
 {
     if (!m_hooks.hasPermission || !m_hooks.hasPermission(permission)) {
-        Messages::Show(this, Messages::HintTitle(), QStringLiteral("提示：未经授权无法执行！"));
+        Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted);
         return false;
     }
     return true;

@@ -14,7 +14,7 @@ void RunExportAction(QWidget* parent, const QString& listName, QPushButton* butt
 {
     const ExportDefinition* definition = FindExport(listName);
     if (!definition || !HasPermission(definition->permission)) {
-        Messages::Show(parent, Messages::HintTitle(), QStringLiteral("提示：未经授权无法执行！"),
+        Messages::Show(parent, Messages::HintTitle(), PermissionText::NotPermitted,
                        MessageIcon::Information);
         return;
     }

@@ -1,0 +1,62 @@
+#pragma once
+// The steps of one write action on a record, in one transaction on the shared connection:
+// tests that refuse it, the row added or changed through a record set (values bound, row found
+// by its key), further statements, the log row, and the commit. Each step answers false once
+// anything failed or refused, and Outcome() then says what to show; nothing of a refused or
+// failed action stays in the database.
+//
+//     RecordWrite w(RecordText::SaveFailed);
+//     if (!w.Begin() || !w.RefuseIfFound(duplicateSql, Text::Duplicate)
+//         || !w.Insert("lpxx", "lp_id", id, setFields) || !w.Log(LogAction::Add, info))
+//         return w.Outcome();
+//     return w.Commit(RecordText::Added, id);
+#include <QString>
+#include <functional>
+
+#include "db/WriteScope.h"
+#include "records/RecordOutcome.h"
+
+class Recordset;
+
+class RecordWrite
+{
+public:
+    using Fields = std::function<bool(Recordset&)>;
+
+    // `failurePrefix`: RecordText::SaveFailed or RecordText::DeleteFailed.
+    explicit RecordWrite(QString failurePrefix);
+
+    // Connects when needed and opens the transaction (or joins the caller's).
+    bool Begin();
+    // Refuses with `message` when the query returns a row.
+    bool RefuseIfFound(const QString& sql, const QString& message);
+    // Adds the row of `table` whose key column `key` is `id`: `fields` sets the other columns.
+    bool Insert(const QString& table, const QString& key, const QString& id, const Fields& fields);
+    // Changes the row of `table` with key `id`; fails with "<what><id>已不存在" when it is gone.
+    bool Change(const QString& table, const QString& key, const QString& id, const QString& what,
+                const Fields& fields);
+    // Deletes the row of `table` with key `id`; fails with "<what><id>已不存在" when it is gone.
+    bool Delete(const QString& table, const QString& key, const QString& id, const QString& what);
+    // "UPDATE <table> SET <column> = <now> where <key>='<id>'": the change time, by the engine's clock.
+    bool StampNow(const QString& table, const QString& column, const QString& key, const QString& id);
+    // Runs one INSERT/UPDATE/DELETE.
+    bool Execute(const QString& sql);
+    // One row of the operation log.
+    bool Log(const QString& action, const QString& info);
+    // Records a refusal found by the caller; always false.
+    bool Refuse(const QString& message);
+    // Records a failure with the engine's text; always false.
+    bool Fail(const QString& engineText);
+
+    // Commits: Success(message, id), or the failure of the commit.
+    RecordOutcome Commit(const QString& message, const QString& id = {});
+    // The refusal or failure met so far (rolled back when the transaction is this action's).
+    RecordOutcome Outcome();
+
+private:
+    bool good() const { return !outcome_.has_value(); }
+
+    QString prefix_;
+    WriteScope scope_;
+    std::optional<RecordOutcome> outcome_;
+};

@@ -1,0 +1,54 @@
+#include "ui/widgets/RecordWindowParts.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/TypedText.h"
+#include "db/ColumnSizes.h"
+#include "ui/widgets/MessageSeam.h"
+
+FormButtons MakeFormButtons(QWidget* owner, const QString& actionText)
+{
+    FormButtons b;
+    b.reset = new QPushButton(QStringLiteral("重置"), owner);
+    b.action = new QPushButton(actionText, owner);
+    b.cancel = new QPushButton(QStringLiteral("取消"), owner);
+    b.row = new QHBoxLayout;
+    b.row->addStretch(1);
+    for (QPushButton* button : {b.reset, b.action, b.cancel}) {
+        button->setAccessibleName(button->text());
+        b.row->addWidget(button);
+    }
+    QObject::connect(b.cancel, &QPushButton::clicked, owner, &QWidget::close);
+    return b;
+}
+
+void ShowOutcome(QWidget* parent, const RecordOutcome& outcome, OutcomeShownIn where)
+{
+    switch (outcome.status) {
+    case RecordOutcome::Status::Done:
+        Messages::Show(parent, Messages::InfoTitle(), outcome.message);
+        break;
+    case RecordOutcome::Status::Refused:
+        if (where == OutcomeShownIn::List)
+            Messages::Show(parent, Messages::ErrorTitle(), outcome.message, MessageIcon::Critical);
+        else
+            Messages::Show(parent, Messages::HintTitle(), outcome.message, MessageIcon::Information);
+        break;
+    case RecordOutcome::Status::Failed:
+        Messages::Show(parent, Messages::HintTitle(), outcome.message, MessageIcon::Warning);
+        break;
+    }
+}
+
+void LimitToColumn(QLineEdit* box, const QString& table, const QString& column)
+{
+    if (const int size = ColumnSize(table, column); size > 0)
+        box->setMaxLength(size);
+}
+
+QString NumberBoxText(const QLineEdit* box)
+{
+    return NormalizeNumberText(box->text());
+}
