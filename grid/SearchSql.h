@@ -11,6 +11,13 @@ inline const QString BadRange = QStringLiteral("开始时间不能大于等于�
 inline const QString TypePlaceholder = QStringLiteral("查询类型");
 }  // namespace SearchText
 
+// One column of a list's grid: its header and width in pixels (0 hides it).
+struct ListColumn
+{
+    QString header;
+    int width = 0;
+};
+
 // One entry of a query-type drop-down: its text, its value, the column it searches (empty for
 // "查询全部").
 struct SearchField

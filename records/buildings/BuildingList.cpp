@@ -1,8 +1,8 @@
 #include "records/buildings/BuildingList.h"
 
-const QList<BuildingListColumn>& BuildingListColumns()
+const QList<ListColumn>& BuildingListColumns()
 {
-    static const QList<BuildingListColumn> columns{
+    static const QList<ListColumn> columns{
         {QStringLiteral("编号"), 100},     {QStringLiteral("名称"), 90},
         {QStringLiteral("登记日期"), 65},  {QStringLiteral("楼盘地址"), 120},
         {QStringLiteral("所属地段"), 50},  {QStringLiteral("宗地面积"), 50},

@@ -11,13 +11,8 @@ inline const QString kBuildingListQuery = QStringLiteral(
 inline const QString kBuildingListKey = QStringLiteral("lp_id");
 inline const QString kBuildingListTitle = QStringLiteral("楼盘列表");
 
-struct BuildingListColumn
-{
-    QString header;
-    int width = 0;
-};
 // Data columns 1..12 in order.
-const QList<BuildingListColumn>& BuildingListColumns();
+const QList<ListColumn>& BuildingListColumns();
 
 // "查询全部" (value 0, no column), "楼盘名称" (1, lp_name), "登记日期" (2, lp_data),
 // "楼盘地址" (3, lp_address), "所属地段" (4, lp_ssdd), "周边环境" (5, lp_zbhj).

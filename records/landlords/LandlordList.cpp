@@ -1,8 +1,8 @@
 #include "records/landlords/LandlordList.h"
 
-const QList<LandlordListColumn>& LandlordListColumns()
+const QList<ListColumn>& LandlordListColumns()
 {
-    static const QList<LandlordListColumn> columns{
+    static const QList<ListColumn> columns{
         {QStringLiteral("编号"), 120},
         {QStringLiteral("姓名"), 100},
         {QStringLiteral("备注"), 295},

@@ -9,13 +9,8 @@ inline const QString kLandlordListQuery = QStringLiteral("Select fd_id,fd_name,f
 inline const QString kLandlordListKey = QStringLiteral("fd_id");
 inline const QString kLandlordListTitle = QStringLiteral("房东列表");
 
-struct LandlordListColumn
-{
-    QString header;
-    int width = 0;
-};
 // Data columns 1..3 in order: "编号" (fd_id), "姓名" (fd_name), "备注" (fd_xxbz).
-const QList<LandlordListColumn>& LandlordListColumns();
+const QList<ListColumn>& LandlordListColumns();
 
 // "查询全部" (value 0, no column), "房东姓名" (1, fd_name), "备注" (2, fd_xxbz).
 const QList<SearchField>& LandlordSearchFields();

@@ -22,8 +22,7 @@ RecordListWindow::Setup setup()
     s.searchFields = BuildingSearchFields();
     s.searchDates = true;
     s.buttons = {QStringLiteral("导出"), QStringLiteral("刷新"), QStringLiteral("修改"), QStringLiteral("删除")};
-    for (const BuildingListColumn& c : BuildingListColumns())
-        s.columns << RecordGrid::Column{c.header, c.width};
+    s.columns = BuildingListColumns();
     s.gridMinimum = QSize(780, 360);
     s.key = kBuildingListKey;
     s.baseQuery = kBuildingListQuery;

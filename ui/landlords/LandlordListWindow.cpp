@@ -18,8 +18,7 @@ RecordListWindow::Setup setup()
     s.searchFields = LandlordSearchFields();
     s.buttons = {QStringLiteral("导出"), QStringLiteral("刷新"), QStringLiteral("修改"), QStringLiteral("删除"),
                  QStringLiteral("查看")};
-    for (const LandlordListColumn& c : LandlordListColumns())
-        s.columns << RecordGrid::Column{c.header, c.width};
+    s.columns = LandlordListColumns();
     s.gridMinimum = QSize(538, 260);
     s.key = kLandlordListKey;
     s.baseQuery = kLandlordListQuery;

@@ -32,6 +32,7 @@
 #include <functional>
 
 #include "grid/RecordGridModel.h"
+#include "grid/SearchSql.h"
 
 class QMenu;
 
@@ -41,10 +42,7 @@ QColor WindowsColour(quint32 colour);
 class RecordGrid : public QTableView {
     Q_OBJECT
 public:
-    struct Column {
-        QString header;
-        int width = 0;   // pixels; 0 hides the column
-    };
+    using Column = ListColumn;   // header and width in pixels; 0 hides the column
     using Mode = RecordGridModel::Mode;
     static constexpr int kRowHeight = 20;
     static constexpr int kWheelRows = 5;
