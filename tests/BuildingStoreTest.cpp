@@ -7,23 +7,8 @@
 #include "records/buildings/BuildingList.h"
 #include "records/buildings/BuildingStore.h"
 
-class BuildingStoreTest : public DbTest {
+class BuildingStoreTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        ResetRecordNumbering();
-        SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
-    }
-    void TearDown() override
-    {
-        SetNumberClock(nullptr);
-        ResetRecordNumbering();
-        Session().Clear();
-        DbTest::TearDown();
-    }
     static BuildingRecord sample(const QString& name = QStringLiteral("阳光花园"),
                                  const QString& address = QStringLiteral("人民路1号"))
     {
@@ -50,25 +35,9 @@ protected:
         EXPECT_TRUE(o.Done()) << o.message.toStdString();
         return o.id;
     }
-    QStringList logInfos()
-    {
-        QStringList out;
-        Recordset rs;
-        rs.Open(QStringLiteral("SELECT log_name, log_info FROM log"), conn());
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
-        return out;
-    }
+    QStringList logInfos() { return logRows(); }
     // Building numbers a list query gives, in order.
-    QStringList ids(const QString& query)
-    {
-        QStringList out;
-        Recordset rs;
-        EXPECT_TRUE(rs.Open(query + QStringLiteral(" order by lp_id DESC"), conn())) << rs.LastError().toStdString();
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0);
-        return out;
-    }
+    QStringList ids(const QString& query) { return firstColumn(query + QStringLiteral(" order by lp_id DESC")); }
 };
 
 TEST_P(BuildingStoreTest, AddStoresTheRowWithNumberPinyinOperatorAndLog)

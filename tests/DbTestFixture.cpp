@@ -6,6 +6,9 @@
 #include <QLockFile>
 #include <QSqlQuery>
 
+#include "admin/LookupLists.h"
+#include "admin/OperatorSession.h"
+#include "admin/ViewLimits.h"
 #include "db/DatabaseCreator.h"
 
 QString KindName(DbKind kind)
@@ -101,4 +104,43 @@ qint64 DbTest::countRows(const QString& table, const QString& where)
     return scalar(QStringLiteral("select count(*) from ") + table
                   + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
         .toLongLong();
+}
+
+void StoreTest::SetUp()
+{
+    DbTest::SetUp();
+    Session().Clear();
+    Session().OperatorId = QStringLiteral("1001");
+    ResetRecordNumbering();
+    ResetViewLimit();
+    SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
+}
+
+void StoreTest::TearDown()
+{
+    SetNumberClock(nullptr);
+    ResetRecordNumbering();
+    ResetViewLimit();
+    Session().Clear();
+    DbTest::TearDown();
+}
+
+QStringList StoreTest::logRows()
+{
+    QStringList out;
+    Recordset rs;
+    EXPECT_TRUE(rs.Open(QStringLiteral("SELECT log_name, log_info FROM log"), conn())) << rs.LastError().toStdString();
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        out << rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
+    return out;
+}
+
+QStringList StoreTest::firstColumn(const QString& query)
+{
+    QStringList out;
+    Recordset rs;
+    EXPECT_TRUE(rs.Open(query, conn())) << rs.LastError().toStdString();
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        out << rs.GetText(0);
+    return out;
 }

@@ -2,6 +2,7 @@
 // Fresh databases of both kinds for every test: a template is made once per schema version from
 // the project's schema and copied into a temporary folder for each test.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,18 @@ protected:
     QTemporaryDir dir_;
     QString dbPath_;
     QString picturePath_;
+};
+
+// A store test: operator 1001 logged in, record numbers from a fixed clock (2024-05-06
+// 14:03:02) and fresh numbering, the contact-view limit read afresh.
+class StoreTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // "log_name|log_info" of every log row.
+    QStringList logRows();
+    // The first column of every row of a query, in the query's order.
+    QStringList firstColumn(const QString& query);
 };
 
 // Makes (or reuses) the template and copies it to target; true on success.

@@ -64,50 +64,16 @@ TEST(LandlordSearchSql, QueryTypesFuzzyAndExact)
 
 // ---- On both kinds --------------------------------------------------------------------------
 
-class LandlordStoreTest : public DbTest {
+class LandlordStoreTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        ResetRecordNumbering();
-        ResetViewLimit();
-        SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
-    }
-    void TearDown() override
-    {
-        SetNumberClock(nullptr);
-        ResetRecordNumbering();
-        ResetViewLimit();
-        Session().Clear();
-        DbTest::TearDown();
-    }
     QString add(const LandlordRecord& r, bool self = false)
     {
         const RecordOutcome o = AddLandlord(r, self);
         EXPECT_TRUE(o.Done()) << o.message.toStdString();
         return o.id;
     }
-    QStringList logRows()
-    {
-        QStringList out;
-        Recordset rs;
-        rs.Open(QStringLiteral("SELECT log_name, log_info FROM log"), conn());
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
-        return out;
-    }
     // Landlord numbers a list query gives, newest first.
-    QStringList ids(const QString& query)
-    {
-        QStringList out;
-        Recordset rs;
-        EXPECT_TRUE(rs.Open(query + QStringLiteral(" order by fd_id DESC"), conn())) << rs.LastError().toStdString();
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0);
-        return out;
-    }
+    QStringList ids(const QString& query) { return firstColumn(query + QStringLiteral(" order by fd_id DESC")); }
     QStringList search(int field, const QString& text, bool fuzzy)
     {
         const ListSearchPlan plan = BuildLandlordSearch({field, text, fuzzy});

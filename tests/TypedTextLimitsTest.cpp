@@ -86,22 +86,8 @@ TEST(ColumnSizesTest, SizesComeFromTheSchemaAndKeysHoldTheLongestName)
 
 // ---- On both kinds --------------------------------------------------------------------------
 
-class TypedTextDbTest : public DbTest {
+class TypedTextDbTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        Session().LoggedIn = true;
-        ResetRecordNumbering();
-    }
-    void TearDown() override
-    {
-        ResetRecordNumbering();
-        Session().Clear();
-        DbTest::TearDown();
-    }
     static BuildingRecord building(const QString& name, const QString& address)
     {
         BuildingRecord r;
