@@ -3,6 +3,7 @@
 #include "ui/buildings/BuildingEntryWindow.h"
 #include "ui/buildings/BuildingListWindow.h"
 #include "ui/admin/ChangePasswordWindow.h"
+#include "ui/customers/CustomerWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
 #include "ui/admin/LogViewWindow.h"
@@ -25,5 +26,6 @@ void RegisterTaskWindows()
     RegisterTaskWindow(QStringLiteral("新增楼盘"), [](MainWindow&) { return new BuildingEntryWindow; });
     RegisterTaskWindow(QStringLiteral("楼盘列表"), [](MainWindow&) { return new BuildingListWindow; });
     RegisterLandlordWindows();
+    RegisterCustomerWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 }

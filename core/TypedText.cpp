@@ -1,5 +1,7 @@
 #include "core/TypedText.h"
 
+#include <cmath>
+
 QString CleanTypedText(const QString& text, bool keepLineBreaks)
 {
     QString out;
@@ -52,4 +54,32 @@ QString NormalizeNumberText(const QString& text)
             out += c;
     }
     return out.trimmed();
+}
+
+double TextNumber(const QString& typed)
+{
+    const QString text = NormalizeNumberText(typed);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0.0;
+    bool ok = false;
+    const double v = text.mid(start, i - start).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
 }

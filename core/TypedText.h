@@ -12,3 +12,8 @@ QString CleanTypedText(const QString& text, bool keepLineBreaks = true);
 // a decimal point are mapped to their ordinary forms; surrounding blanks (also the full-width
 // space) are removed. Any other character stays as typed, so a check still sees it.
 QString NormalizeNumberText(const QString& text);
+
+// The number a text reads as: its leading decimal number (leading blanks skipped, optional
+// sign, digits with at most one point), 0 when it does not start with one. Digits typed in
+// full width count as the digits they are.
+double TextNumber(const QString& text);

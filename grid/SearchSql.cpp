@@ -13,3 +13,24 @@ QString DateRangeCondition(const QString& column, const QDate& start, const QDat
     return column + QStringLiteral(" >= ") + DateLiteral(start.startOfDay()) + QStringLiteral(" and ")
         + column + QStringLiteral(" < ") + DateLiteral(end.startOfDay());
 }
+
+ListSearchPlan ColumnSearch(const QString& baseQuery, const QList<SearchField>& fields, int fieldValue,
+                            const QString& text, bool fuzzy)
+{
+    ListSearchPlan plan;
+    QString column;
+    for (const SearchField& f : fields)
+        if (f.value == fieldValue)
+            column = f.column;
+    if (column.isEmpty()) {
+        plan.query = baseQuery;
+        return plan;
+    }
+    if (text.isEmpty()) {
+        plan.refusal = ListSearchPlan::Refusal::EmptyText;
+        plan.message = SearchText::EmptyText;
+        return plan;
+    }
+    plan.query = baseQuery + QStringLiteral("where ") + LikeCondition(column, text, fuzzy);
+    return plan;
+}

@@ -46,3 +46,9 @@ struct ListSearchPlan
 
     bool Refused() const { return refusal != Refusal::None; }
 };
+
+// The search of a list without dates: no choice, or an entry without a column ("查询全部"),
+// lists `baseQuery`; any other entry needs a text (EmptyText otherwise) and gives
+// baseQuery + "where " + LikeCondition(its column, text, fuzzy).
+ListSearchPlan ColumnSearch(const QString& baseQuery, const QList<SearchField>& fields, int fieldValue,
+                            const QString& text, bool fuzzy);

@@ -3,6 +3,8 @@
 // when the operator leaves a ratio box.
 #include <QString>
 
+#include "core/TypedText.h"   // TextNumber
+
 struct BuildingRecord;
 
 enum class BuildingRatio {
@@ -10,11 +12,6 @@ enum class BuildingRatio {
     PlotRatio,    // 容积率 = 建筑面积 ÷ 宗地面积, at most 1
     GreenRatio,   // 绿化比率 = 绿地面积 ÷ 宗地面积 × 100, at most 100
 };
-
-// The number a text reads as: its leading decimal number (leading blanks skipped, optional
-// sign, digits with at most one point), 0 when it does not start with one. Digits typed in
-// full width count as the digits they are.
-double TextNumber(const QString& text);
 
 // A number with exactly two decimals and no thousands separators.
 QString TwoDecimals(double value);

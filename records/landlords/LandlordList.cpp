@@ -22,20 +22,5 @@ const QList<SearchField>& LandlordSearchFields()
 
 ListSearchPlan BuildLandlordSearch(const LandlordSearch& search)
 {
-    ListSearchPlan plan;
-    QString column;
-    for (const SearchField& f : LandlordSearchFields())
-        if (f.value == search.fieldValue)
-            column = f.column;
-    if (column.isEmpty()) {
-        plan.query = kLandlordListQuery;
-        return plan;
-    }
-    if (search.text.isEmpty()) {
-        plan.refusal = ListSearchPlan::Refusal::EmptyText;
-        plan.message = SearchText::EmptyText;
-        return plan;
-    }
-    plan.query = kLandlordListQuery + QStringLiteral("where ") + LikeCondition(column, search.text, search.fuzzy);
-    return plan;
+    return ColumnSearch(kLandlordListQuery, LandlordSearchFields(), search.fieldValue, search.text, search.fuzzy);
 }

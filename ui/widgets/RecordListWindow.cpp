@@ -36,7 +36,7 @@ RecordListWindow::RecordListWindow(const Setup& setup, QWidget* parent)
     layout->addLayout(MakeButtonRow(this, setup.buttons, &buttons_));
 
     grid_ = new RecordGrid(setup.title, this);
-    grid_->SetUp(setup.columns);
+    grid_->SetUp(setup.columns, setup.mode);
     grid_->setMinimumSize(setup.gridMinimum);
     layout->addWidget(grid_, 1);
     layout->addLayout(MakeStatusRow(this, &status_, &detail_));
@@ -51,6 +51,7 @@ RecordListWindow::RecordListWindow(const Setup& setup, QWidget* parent)
                 selectedName_ = caption;
                 status_->setText(caption);
                 detail_->setText(detail);
+                emit selectionChanged(key);
             });
 }
 
@@ -64,6 +65,13 @@ void RecordListWindow::Fill(const QString& query)
     status_->setText(grid_->Fill(query, RecordGridModel::OrderByKeyDesc(setup_.key)));
     selectedNumber_.clear();
     selectedName_.clear();
+    emit selectionChanged({});
+}
+
+void RecordListWindow::AddAboveGrid(QWidget* widget)
+{
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(grid_), widget);
 }
 
 void RecordListWindow::Refresh()

@@ -29,6 +29,7 @@ public:
         bool searchDates = false;          // the strip's date range boxes
         QStringList buttons;               // texts of the action buttons, in order
         QList<RecordGrid::Column> columns;
+        RecordGrid::Mode mode = RecordGrid::Mode::OnDemand;
         QSize gridMinimum;
         QString key;                       // key column: the order and the selected number
         QString baseQuery;                 // what 刷新 and a delete show again
@@ -49,8 +50,15 @@ public:
     QString SelectedNumber() const { return selectedNumber_; }
     QString SelectedName() const { return selectedName_; }
 
+signals:
+    // The selected row changed: its key, empty after a fill.
+    void selectionChanged(const QString& key);
+
 protected:
     RecordListWindow(const Setup& setup, QWidget* parent);
+
+    // Puts a widget of the list's own (a legend) between the button row and the grid.
+    void AddAboveGrid(QWidget* widget);
 
     // Shows the query's rows; the selection is emptied.
     void Fill(const QString& query);

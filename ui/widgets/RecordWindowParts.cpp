@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/TypedText.h"
 #include "db/ColumnSizes.h"
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/SelfNumberBox.h"
 
 FormButtons MakeFormButtons(QWidget* owner, const QString& actionText)
 {
@@ -42,10 +44,40 @@ void ShowOutcome(QWidget* parent, const RecordOutcome& outcome, OutcomeShownIn w
     }
 }
 
+QLineEdit* MakeReadOnlyNumberBox(const QString& name)
+{
+    auto* box = new QLineEdit;
+    box->setAccessibleName(name);
+    box->setReadOnly(true);
+    SetBoxColour(box, SelfNumberBox::kShade);
+    return box;
+}
+
 void LimitToColumn(QLineEdit* box, const QString& table, const QString& column)
 {
     if (const int size = ColumnSize(table, column); size > 0)
         box->setMaxLength(size);
+}
+
+void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
+{
+    const int size = ColumnSize(table, column);
+    if (size <= 0)
+        return;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, size] {
+        const QString text = box->toPlainText();
+        if (EngineLength(text) <= size)
+            return;
+        // Cut after `size` characters as the engine counts them (a surrogate pair is one).
+        qsizetype end = 0;
+        for (int counted = 0; end < text.size() && counted < size; ++counted)
+            end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const int position = box->textCursor().position();
+        box->setPlainText(text.left(end));   // within the limit: the signal that follows returns at once
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(std::min(position, int(end)));
+        box->setTextCursor(cursor);
+    });
 }
 
 QString NumberBoxText(const QLineEdit* box)

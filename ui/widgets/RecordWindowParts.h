@@ -8,6 +8,7 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,8 +31,14 @@ enum class OutcomeShownIn { Form, List };
 // window has closed before its success is shown.
 void ShowOutcome(QWidget* parent, const RecordOutcome& outcome, OutcomeShownIn where = OutcomeShownIn::Form);
 
+// The record-number box of the edit and view windows: read-only and shaded light yellow,
+// named `name` ("客户编号", ...).
+QLineEdit* MakeReadOnlyNumberBox(const QString& name);
+
 // Stops the box at the length of its column (nothing when the column has no limit).
 void LimitToColumn(QLineEdit* box, const QString& table, const QString& column);
+// The same for a multi-line box: what is typed or pasted past the length is cut off.
+void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& column);
 
 // The text of a number box with full-width digits, point and sign read as ordinary ones.
 QString NumberBoxText(const QLineEdit* box);
