@@ -6,19 +6,9 @@
 #include "ui/customers/CustomerEntryWindow.h"
 #include "ui/customers/CustomerListWindow.h"
 #include "ui/customers/CustomerViewWindow.h"
-#include "ui/shell/MainWindow.h"
 #include "ui/shell/TaskWindowRegistry.h"
 
 namespace {
-
-QWidget* show(const QString& name, QWidget* window)
-{
-    if (MainWindow* main = MainWindow::Instance())
-        return main->ShowTaskWindow(name, window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
-}
 
 CustomerMatchOpener& matchOpener()
 {
@@ -36,21 +26,18 @@ void RegisterCustomerWindows()
 
 QWidget* OpenCustomerEdit(const QString& id)
 {
-    return show(QStringLiteral("修改客户:") + id, new CustomerEditWindow(id));
+    return ShowTaskWindowOrOwn(QStringLiteral("修改客户:") + id, new CustomerEditWindow(id));
 }
 
 QWidget* OpenCustomerView(const QString& id)
 {
-    const QString name = QStringLiteral("查看客户:") + id;
-    MainWindow* main = MainWindow::Instance();
-    if (main && main->TaskWindow(name))
-        return main->OpenTaskWindow(name);
-    auto* window = new CustomerViewWindow(id);
-    if (window->IsRefused()) {
+    return OpenTaskWindowOnce(QStringLiteral("查看客户:") + id, [&id]() -> QWidget* {
+        auto* window = new CustomerViewWindow(id);
+        if (!window->IsRefused())
+            return window;
         delete window;
         return nullptr;
-    }
-    return show(name, window);
+    });
 }
 
 void SetCustomerMatchOpener(CustomerMatchOpener opener)

@@ -6,21 +6,7 @@
 #include "ui/landlords/LandlordEntryWindow.h"
 #include "ui/landlords/LandlordListWindow.h"
 #include "ui/landlords/LandlordViewWindow.h"
-#include "ui/shell/MainWindow.h"
 #include "ui/shell/TaskWindowRegistry.h"
-
-namespace {
-
-QWidget* show(const QString& name, QWidget* window)
-{
-    if (MainWindow* main = MainWindow::Instance())
-        return main->ShowTaskWindow(name, window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
-}
-
-}  // namespace
 
 void RegisterLandlordWindows()
 {
@@ -30,19 +16,16 @@ void RegisterLandlordWindows()
 
 QWidget* OpenLandlordEdit(const QString& id)
 {
-    return show(QStringLiteral("修改房东:") + id, new LandlordEditWindow(id));
+    return ShowTaskWindowOrOwn(QStringLiteral("修改房东:") + id, new LandlordEditWindow(id));
 }
 
 QWidget* OpenLandlordView(const QString& id)
 {
-    const QString name = QStringLiteral("查看房东:") + id;
-    MainWindow* main = MainWindow::Instance();
-    if (main && main->TaskWindow(name))
-        return main->OpenTaskWindow(name);
-    auto* window = new LandlordViewWindow(id);
-    if (window->IsRefused()) {
+    return OpenTaskWindowOnce(QStringLiteral("查看房东:") + id, [&id]() -> QWidget* {
+        auto* window = new LandlordViewWindow(id);
+        if (!window->IsRefused())
+            return window;
         delete window;
         return nullptr;
-    }
-    return show(name, window);
+    });
 }

@@ -1,6 +1,9 @@
 #include "ui/shell/TaskWindowRegistry.h"
 
 #include <QHash>
+#include <QWidget>
+
+#include "ui/shell/MainWindow.h"
 
 namespace {
 QHash<QString, TaskWindowFactory>& Factories()
@@ -38,4 +41,22 @@ QWidget* TaskWindowRegistry::Create(const QString& name, MainWindow& main)
 void TaskWindowRegistry::Unregister(const QString& name)
 {
     Factories().remove(name);
+}
+
+QWidget* ShowTaskWindowOrOwn(const QString& name, QWidget* window)
+{
+    if (MainWindow* main = MainWindow::Instance())
+        return main->ShowTaskWindow(name, window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+QWidget* OpenTaskWindowOnce(const QString& name, const std::function<QWidget*()>& make)
+{
+    MainWindow* main = MainWindow::Instance();
+    if (main && main->TaskWindow(name))
+        return main->OpenTaskWindow(name);
+    QWidget* window = make();
+    return window ? ShowTaskWindowOrOwn(name, window) : nullptr;
 }

@@ -29,3 +29,11 @@ inline void RegisterTaskWindow(const QString& name, TaskWindowFactory factory)
 {
     TaskWindowRegistry::Register(name, std::move(factory));
 }
+
+// Shows `window` as the main window's task window `name`, or, when there is no main window,
+// as a window of its own that is deleted when closed.
+QWidget* ShowTaskWindowOrOwn(const QString& name, QWidget* window);
+// A window of one record that must not be made twice (making a view counts a contact view):
+// the open task window `name` is brought to the front; otherwise `make` makes the window
+// (nullptr when it refused to open, which is passed on) and it is shown as above.
+QWidget* OpenTaskWindowOnce(const QString& name, const std::function<QWidget*()>& make);
