@@ -410,8 +410,12 @@ TEST_P(CustomerWindowsTest, ListWindowColoursSearchesGuardsDeletesExportsAndShar
     grid->setCurrentIndex(grid->model()->index(1, 1));
     QWidget* edit = w.Change();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(static_cast<CustomerEditWindow*>(edit)->NumberBox()->text(), QStringLiteral("KH1"));
-    edit->close();
+    auto* editWindow = static_cast<CustomerEditWindow*>(edit);
+    EXPECT_EQ(editWindow->NumberBox()->text(), QStringLiteral("KH1"));
+    // A saved change shows in the list at once.
+    editWindow->Form()->RemarksBox()->setPlainText(QStringLiteral("急"));
+    EXPECT_TRUE(editWindow->Save());
+    EXPECT_EQ(grid->CellText(2, 11), QStringLiteral("急"));
 
     // Export writes the list's file.
     w.Button(QStringLiteral("导出"))->click();

@@ -9,6 +9,7 @@
 #include "records/customers/CustomerList.h"
 #include "records/customers/CustomerStore.h"
 #include "records/customers/SelectedCustomer.h"
+#include "ui/customers/CustomerEditWindow.h"
 #include "ui/customers/CustomerWindows.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
@@ -88,8 +89,13 @@ void CustomerListWindow::Search_()
 
 QWidget* CustomerListWindow::Change()
 {
-    return AllowedOnSelection(QStringLiteral("修改客户"), CustomerText::SelectFirst) ? OpenCustomerEdit(SelectedNumber())
-                                                                                    : nullptr;
+    if (!AllowedOnSelection(QStringLiteral("修改客户"), CustomerText::SelectFirst))
+        return nullptr;
+    QWidget* window = OpenCustomerEdit(SelectedNumber());
+    // The list shows the saved wishes at once, with the query it showed.
+    if (auto* edit = qobject_cast<CustomerEditWindow*>(window))
+        connect(edit, &CustomerEditWindow::customerChanged, this, [this] { Fill(Grid()->CurrentQuery()); });
+    return window;
 }
 
 QWidget* CustomerListWindow::View()
