@@ -150,25 +150,12 @@ TEST(CustomerListRules, SearchTypesFuzzyAndExact)
 
 // ---- On both kinds --------------------------------------------------------------------------
 
-class CustomerStoreTest : public DbTest {
+class CustomerStoreTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        ResetRecordNumbering();
-        ResetViewLimit();
-        SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
-    }
     void TearDown() override
     {
-        SetNumberClock(nullptr);
-        ResetRecordNumbering();
-        ResetViewLimit();
         SetSettings(AppConfig());
-        Session().Clear();
-        DbTest::TearDown();
+        StoreTest::TearDown();
     }
     QString add(const CustomerRecord& r, bool self = false)
     {
@@ -192,26 +179,12 @@ protected:
             out << rs.GetText(i);
         return out.join(QLatin1Char('|'));
     }
-    QStringList logRows()
-    {
-        QStringList out;
-        Recordset rs;
-        rs.Open(QStringLiteral("SELECT log_name, log_info FROM log"), conn());
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
-        return out;
-    }
     // Customer numbers a search lists, newest first.
     QStringList search(int field, const QString& text, bool fuzzy)
     {
         const ListSearchPlan plan = BuildCustomerSearch({field, text, fuzzy}, Dialect());
         EXPECT_FALSE(plan.Refused());
-        QStringList out;
-        Recordset rs;
-        EXPECT_TRUE(rs.Open(plan.query + QStringLiteral(" order by kh_id DESC"), conn())) << rs.LastError().toStdString();
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0);
-        return out;
+        return firstColumn(plan.query + QStringLiteral(" order by kh_id DESC"));
     }
 };
 
@@ -391,7 +364,7 @@ TEST_P(CustomerStoreTest, ListShowsRangesAndTakesTheServedColourAfterADeal)
     RecordGridModel model;
     model.SetMode(RecordGridModel::Mode::VisibleRows);
     QStringList headers;
-    for (const CustomerListColumn& c : CustomerListColumns())
+    for (const ListColumn& c : CustomerListColumns())
         headers << c.header;
     model.SetColumns(headers);
     model.SetRowColourRule([](const QStringList& texts) -> std::optional<quint32> {

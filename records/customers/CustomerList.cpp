@@ -15,9 +15,9 @@ QString CustomerListQuery(const SqlDialect& dialect)
         + QLatin1Char(',') + range("kh_zj", "kh_zzj") + QStringLiteral(",kh_xxbz,kh_djrq from khxx ");
 }
 
-const QList<CustomerListColumn>& CustomerListColumns()
+const QList<ListColumn>& CustomerListColumns()
 {
-    static const QList<CustomerListColumn> columns{
+    static const QList<ListColumn> columns{
         {QStringLiteral("编号"), 110},    {QStringLiteral("姓名"), 60},     {QStringLiteral("租购"), 30},
         {QStringLiteral("完成"), 30},     {QStringLiteral("户型要求"), 60}, {QStringLiteral("用途"), 30},
         {QStringLiteral("楼层要求"), 60}, {QStringLiteral("面积要求"), 60}, {QStringLiteral("单价要求"), 60},

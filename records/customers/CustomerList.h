@@ -17,14 +17,9 @@ inline const QString kCustomerListTitle = QStringLiteral("客户列表");
 // ranges joined as "from-to", with the kind's text join.
 QString CustomerListQuery(const SqlDialect& dialect);
 
-struct CustomerListColumn
-{
-    QString header;
-    int width = 0;
-};
 // Data columns 1..12: 编号, 姓名, 租购, 完成, 户型要求, 用途, 楼层要求, 面积要求, 单价要求,
 // 总价要求, 信息备注, 登记时间.
-const QList<CustomerListColumn>& CustomerListColumns();
+const QList<ListColumn>& CustomerListColumns();
 
 // "查询全部" (0), "客户姓名" (1, kh_name), "租购需求" (2, kh_md), "户型要求" (3, kh_hxyq),
 // "楼层要求" (4, kh_lc), "面积要求" (5, kh_mj), "单价要求" (6, kh_dj), "总价要求" (7, kh_zj),

@@ -25,8 +25,7 @@ RecordListWindow::Setup setup()
     s.searchFields = CustomerSearchFields();
     s.buttons = {QStringLiteral("导出"), QStringLiteral("刷新"), QStringLiteral("修改"), QStringLiteral("删除"),
                  QStringLiteral("查看")};
-    for (const CustomerListColumn& c : CustomerListColumns())
-        s.columns << RecordGrid::Column{c.header, c.width};
+    s.columns = CustomerListColumns();
     s.mode = RecordGrid::Mode::VisibleRows;
     s.gridMinimum = QSize(780, 360);
     s.key = kCustomerListKey;
