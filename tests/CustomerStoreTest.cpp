@@ -451,6 +451,44 @@ TEST_P(CustomerStoreTest, RefusedWritesAreReportedAndLeaveNoRowsBehind)
     EXPECT_EQ(countRows(QStringLiteral("log")), 1);
 }
 
+TEST_P(CustomerStoreTest, OverLongTextsAreRefusedInChineseAndChangeNothing)
+{
+    const QString id = add(Customer(QStringLiteral("张三"), QStringLiteral("111")));
+    const CustomerRecord stored = *LoadCustomer(id);
+    const auto changedWith = [&stored](const std::function<void(CustomerRecord&)>& change) {
+        CustomerRecord changed = stored;
+        change(changed);
+        return SaveCustomerChanges(stored, changed);
+    };
+    const QList<std::tuple<const char*, std::function<RecordOutcome()>, QString>> cases{
+        {"layout, add",
+         [] {
+             CustomerRecord r = Customer(QStringLiteral("李四"), QStringLiteral("2"));
+             r.layout = QString(51, QLatin1Char('x'));
+             return AddCustomer(r, false);
+         },
+         QStringLiteral("户型要求不能超过50个字！")},
+        {"remarks, change", [&] { return changedWith([](CustomerRecord& r) { r.remarks = QString(2001, QLatin1Char('x')); }); },
+         QStringLiteral("其他不能超过2000个字！")},
+        {"rent, change",
+         [&] {
+             return changedWith([](CustomerRecord& r) {
+                 r.purpose = CustomerPurpose::Rent;
+                 r.priceTo = QString(31, QLatin1Char('9'));
+             });
+         },
+         QStringLiteral("租金不能超过30个字！")},
+    };
+    for (const auto& [what, run, message] : cases) {
+        const RecordOutcome o = run();
+        EXPECT_EQ(o.status, RecordOutcome::Status::Refused) << what;
+        EXPECT_EQ(o.message, message) << what;
+    }
+    EXPECT_EQ(*LoadCustomer(id), stored);
+    EXPECT_EQ(countRows(QStringLiteral("khxx")), 1);
+    EXPECT_EQ(logRows().size(), 1);
+}
+
 TEST_P(CustomerStoreTest, ViewCountsOneCustomerContactViewAndRefusesOverTheLimit)
 {
     const QString id = add(Customer(QStringLiteral("张三"), QStringLiteral("111")));
