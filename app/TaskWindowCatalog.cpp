@@ -5,6 +5,7 @@
 #include "ui/admin/ChangePasswordWindow.h"
 #include "ui/customers/CustomerWindows.h"
 #include "ui/landlords/LandlordWindows.h"
+#include "ui/listings/ListingWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
 #include "ui/admin/LogViewWindow.h"
 #include "ui/admin/ProjectTypesWindow.h"
@@ -27,5 +28,6 @@ void RegisterTaskWindows()
     RegisterTaskWindow(QStringLiteral("楼盘列表"), [](MainWindow&) { return new BuildingListWindow; });
     RegisterLandlordWindows();
     RegisterCustomerWindows();
+    RegisterListingWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 }

@@ -47,6 +47,17 @@ bool RecordWrite::Fail(const QString& engineText)
     return false;
 }
 
+bool RecordWrite::Adopt(const RecordOutcome& outcome)
+{
+    if (!good())
+        return false;
+    if (outcome.Done())
+        return true;
+    outcome_ = outcome;
+    scope_.Rollback();
+    return false;
+}
+
 bool RecordWrite::RefuseIfFound(const QString& sql, const QString& message)
 {
     if (!good())

@@ -47,6 +47,10 @@ public:
     bool Refuse(const QString& message);
     // Records a failure with the engine's text; always false.
     bool Fail(const QString& engineText);
+    // Takes over the outcome of another store's action run inside this transaction (it joined
+    // it): true when that action was done; otherwise its refusal or failure becomes this
+    // action's, and everything is rolled back.
+    bool Adopt(const RecordOutcome& outcome);
 
     // Commits: Success(message, id), or the failure of the commit.
     RecordOutcome Commit(const QString& message, const QString& id = {});

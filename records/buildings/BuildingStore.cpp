@@ -184,3 +184,41 @@ RecordOutcome DeleteBuilding(const QString& id, const QString& name)
         && w.Delete(kTable, kKey, id, kWhat) && w.Log(LogAction::Delete, LogInfo(LogText::DeleteBuilding, name));
     return deleted ? w.Commit(RecordText::Deleted, id) : w.Outcome();
 }
+
+std::optional<BuildingRecord> LoadBuildingNamed(const QString& name)
+{
+    EnsureConnected();
+    Recordset rs;
+    if (!rs.Open(QStringLiteral("select lp_id from lpxx where lp_name =") + SqlQuoted(name), SharedDb().connection)
+        || rs.IsEOF())
+        return std::nullopt;
+    rs.MoveFirst();
+    const QString id = rs.GetText(0);
+    rs.Close();
+    return LoadBuilding(id);
+}
+
+RecordOutcome AddListingBuilding(const BuildingRecord& record)
+{
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return w.Outcome();
+    const QString id = UniqueRecordNumber(RecordKind::Building, kTable, kKey);
+    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
+                                             + QStringLiteral(" or lp_address=") + SqlQuoted(record.address)
+                                             + QStringLiteral(" or lp_id=") + SqlQuoted(id),
+                                         BuildingText::ListingDuplicate)
+        && w.Insert(kTable, kKey, id,
+                    [&](Recordset& rs) {
+                        const QDate day = record.date.date();
+                        return rs.SetField(QStringLiteral("lp_name"), record.name)
+                            && rs.SetField(QStringLiteral("lp_py"), PinyinInitials(record.name))
+                            && rs.SetField(QStringLiteral("lp_data"),
+                                           day.isValid() ? QVariant(day.startOfDay()) : QVariant())
+                            && rs.SetField(QStringLiteral("lp_address"), record.address)
+                            && rs.SetField(QStringLiteral("lp_ssdd"), record.district)
+                            && rs.SetField(QStringLiteral("lp_zbhj"), record.surroundings);
+                    })
+        && w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name));
+    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+}

@@ -21,6 +21,8 @@ inline const QString NameTaken = QStringLiteral("楼盘名称重复！");
 inline const QString AddressTaken = QStringLiteral("楼盘地址重复！");
 inline const QString InUse = QStringLiteral("楼盘已被使用无法删除");
 inline const QString NumberCopied = QStringLiteral("成功复制楼盘编号");
+// A building a new listing names collides with a stored one.
+inline const QString ListingDuplicate = QStringLiteral("楼盘信息重复！");
 }  // namespace BuildingText
 
 // Name and address required, then 占地面积, 建筑面积 and 绿地面积 each at most 宗地面积 (by
@@ -47,3 +49,14 @@ RecordOutcome SaveBuildingChanges(const BuildingRecord& loaded, const BuildingRe
 // Deletes the building with this number unless a listing refers to it ("楼盘已被使用无法删除"),
 // with the log entry " [删除楼盘] " + name.
 RecordOutcome DeleteBuilding(const QString& id, const QString& name);
+
+// The building of this name (the first one found when several share it); nullopt when there
+// is none. The new-listing window takes a building by its name.
+std::optional<BuildingRecord> LoadBuildingNamed(const QString& name);
+
+// Adds the building that a new listing names when no stored building was taken: a new number
+// from the numbering, the duplicate test on name, address or number ("楼盘信息重复！"), the row
+// with name, pinyin key, building date (the day, without time), address, district and
+// surroundings, and the log entry " [添加新楼盘] " + name. Run inside the listing's transaction
+// it joins it, so a listing that is not stored leaves no building behind.
+RecordOutcome AddListingBuilding(const BuildingRecord& record);

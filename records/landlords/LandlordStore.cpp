@@ -142,3 +142,39 @@ LandlordView ViewLandlord(const QString& id)
     view.record.id = id;
     return view;
 }
+
+std::optional<LandlordView> ViewLandlordNamed(const QString& name)
+{
+    EnsureConnected();
+    QString id;
+    {
+        Recordset rs;
+        if (!rs.Open(QStringLiteral("select fd_id,fd_xldh from fdxx where fd_name =") + SqlQuoted(name),
+                     SharedDb().connection)
+            || rs.IsEOF())
+            return std::nullopt;
+        rs.MoveFirst();
+        id = rs.GetText(0);
+        rs.Close();
+    }
+    return ViewLandlord(id);
+}
+
+RecordOutcome AddListingLandlord(const LandlordRecord& record)
+{
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return w.Outcome();
+    const QString id = UniqueRecordNumber(RecordKind::Landlord, kTable, kKey);
+    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx where fd_xldh=") + SqlQuoted(record.telephone)
+                                             + QStringLiteral(" or fd_id=") + SqlQuoted(id),
+                                         LandlordText::ListingDuplicate)
+        && w.Insert(kTable, kKey, id,
+                    [&](Recordset& rs) {
+                        return rs.SetField(QStringLiteral("fd_name"), record.name)
+                            && rs.SetField(QStringLiteral("fd_py"), PinyinInitials(record.name))
+                            && rs.SetField(QStringLiteral("fd_xldh"), record.telephone);
+                    })
+        && w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name));
+    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+}

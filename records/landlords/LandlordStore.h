@@ -20,6 +20,8 @@ inline const QString TelephoneTaken = QStringLiteral("联系电话重复！");
 inline const QString InUse = QStringLiteral("房东已被使用无法删除");
 inline const QString SelectFirst = QStringLiteral("请选择被操作房东");
 inline const QString NumberCopied = QStringLiteral("成功复制房东编号");
+// A landlord a new listing names collides with a stored one.
+inline const QString ListingDuplicate = QStringLiteral("房东信息重复！");
 }  // namespace LandlordText
 
 // The checks of adding, in order: a ticked "自编" needs a number, then the name, then the
@@ -54,3 +56,14 @@ RecordOutcome DeleteLandlord(const QString& id);
 // operator's daily limit shows nothing.
 using LandlordView = ContactView<LandlordRecord>;
 LandlordView ViewLandlord(const QString& id);
+
+// Taking a landlord by name in the new-listing window: nullopt when no landlord has the name
+// (nothing is counted); otherwise one contact view is counted first and, when it may be shown,
+// the landlord (the first one found when several share the name).
+std::optional<LandlordView> ViewLandlordNamed(const QString& name);
+
+// Adds the landlord that a new listing names when no stored landlord was taken: a new number
+// from the numbering, the duplicate test on telephone or number ("房东信息重复！"), the row with
+// name, pinyin key and telephone, and the log entry " [添加新房东] " + name. Run inside the
+// listing's transaction it joins it, so a listing that is not stored leaves no landlord behind.
+RecordOutcome AddListingLandlord(const LandlordRecord& record);
