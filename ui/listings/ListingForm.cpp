@@ -107,6 +107,16 @@ QGridLayout* compactGrid(QGroupBox* group)
     return grid;
 }
 
+// Equal columns of label, field and unit; the unit column also keeps the pairs apart.
+void shapeColumns(QGridLayout* grid, int pairs, QWidget* owner)
+{
+    const int unit = owner->fontMetrics().horizontalAdvance(QStringLiteral("单元")) + 10;
+    for (int c = 0; c < pairs; ++c) {
+        grid->setColumnStretch(c * 3 + 1, 1);
+        grid->setColumnMinimumWidth(c * 3 + 2, unit);
+    }
+}
+
 QToolButton* smallButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -140,6 +150,9 @@ ListingForm::ListingForm(Mode mode, QWidget* parent)
     }
     LimitToColumn(number_, QStringLiteral("fyxx"), QStringLiteral("fy_id"));
     boxes_.insert(QStringLiteral("房源编号"), number_);
+    // Wide enough to show a generated number (the new-listing window shows only typed ones).
+    if (mode_ != Mode::Entry)
+        number_->setMinimumWidth(number_->fontMetrics().horizontalAdvance(QStringLiteral("FY20240506140302")) + 12);
     layout->addWidget(buildInfoGroup(numberWidget));
     layout->addWidget(buildOtherGroup());
     auto* bottom = new QHBoxLayout;
@@ -271,8 +284,7 @@ QWidget* ListingForm::buildInfoGroup(QWidget* numberWidget)
     addBox(grid, 2, 2, QStringLiteral("门牌号码"), QStringLiteral("室"));
     addChoice(grid, 3, 0, QStringLiteral("楼栋类型"));
     addChoice(grid, 3, 1, QStringLiteral("所在地段"));
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c * 3 + 1, 1);
+    shapeColumns(grid, 3, this);
     return group;
 }
 
@@ -335,8 +347,7 @@ QWidget* ListingForm::buildOtherGroup()
     grid->addWidget(facilitiesCaption, 6, 0);
     grid->addWidget(facilities_, 6, 1, 1, 5);
     addBox(grid, 6, 2, QStringLiteral("备注"));
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c * 3 + 1, 1);
+    shapeColumns(grid, 3, this);
     return group;
 }
 
@@ -356,7 +367,7 @@ QWidget* ListingForm::buildRentGroup()
     moveIn_->setAccessibleName(QStringLiteral("入住时间"));
     addField(grid, 6, 0, QStringLiteral("入住时间"), moveIn_);
     rentControls_ << moveIn_;
-    grid->setColumnStretch(1, 1);
+    shapeColumns(grid, 1, this);
     grid->setRowStretch(7, 1);
     return group;
 }
@@ -393,8 +404,7 @@ QWidget* ListingForm::buildSaleGroup()
     grid->addWidget(discountUnit_, 4, 5);
     addBox(grid, 5, 0, QStringLiteral("实际单价"), QStringLiteral("元/㎡"));
     addBox(grid, 5, 1, QStringLiteral("实际总价"), QStringLiteral("万元"));
-    for (int c = 0; c < 2; ++c)
-        grid->setColumnStretch(c * 3 + 1, 1);
+    shapeColumns(grid, 2, this);
     grid->setRowStretch(6, 1);
     return group;
 }
@@ -601,6 +611,9 @@ void ListingForm::Load(const ListingRecord& r)
     for (const TextField& f : kTextFields)
         Box(u(f.label))->setText(r.*f.member);
     number_->setText(r.id);
+    // Long texts show their beginning.
+    for (QLineEdit* box : std::as_const(boxes_))
+        box->setCursorPosition(0);
     for (const ChoiceField& f : kChoiceFields)
         setChoiceText(Choice(u(f.label)), r.*f.member, true);
     if (QRadioButton* radio = EntrustmentButton(r.entrustment))
