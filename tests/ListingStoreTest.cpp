@@ -65,40 +65,19 @@ ListingRecord Listing(const QString& type, const char* name = "阳光花园3-2-5
 
 }  // namespace
 
-class ListingStoreTest : public DbTest {
+class ListingStoreTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        ResetRecordNumbering();
-        ResetViewLimit();
-        SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
-    }
-    void TearDown() override
-    {
-        SetNumberClock(nullptr);
-        ResetRecordNumbering();
-        ResetViewLimit();
-        Session().Clear();
-        DbTest::TearDown();
-    }
     QString add(const ListingRecord& r, bool self = false)
     {
         const RecordOutcome o = AddListing(r, self);
         EXPECT_TRUE(o.Done()) << o.message.toStdString();
         return o.id;
     }
-    QStringList logRows()
+    QStringList sortedLogRows()
     {
-        QStringList out;
-        Recordset rs;
-        rs.Open(QStringLiteral("SELECT log_name, log_info FROM log"), conn());
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            out << rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
-        out.sort();
-        return out;
+        QStringList rows = logRows();
+        rows.sort();
+        return rows;
     }
     // Rows of the four tables an add writes.
     QList<qint64> rowCounts()
@@ -132,7 +111,7 @@ TEST_P(ListingStoreTest, AddWithANewBuildingAndLandlordWritesAllRowsAndLogs)
     EXPECT_EQ(column(id, u("fy_czy")), u("1001"));
     EXPECT_EQ(column(id, u("fy_sjzj")), u("68.4000"));
     EXPECT_FALSE(column(id, u("fy_djrq")).isEmpty());
-    EXPECT_EQ(logRows(), (QStringList{u("添加|1001 [添加新房东] 张三"), u("添加|1001 [添加新房源] 阳光花园3-2-501"),
+    EXPECT_EQ(sortedLogRows(), (QStringList{u("添加|1001 [添加新房东] 张三"), u("添加|1001 [添加新房源] 阳光花园3-2-501"),
                                       u("添加|1001 [添加新楼盘] 阳光花园")}));
 
     const auto loaded = LoadListing(id);

@@ -137,8 +137,9 @@ TEST_P(ListingWindowsTest, EntryWindowOpensEmptyNamedAndWithTheSaleGroupShaded)
         if (qobject_cast<QAbstractSpinBox*>(input->parentWidget()))
             continue;   // the date boxes' own text part
         if (qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input) || qobject_cast<QAbstractButton*>(input)
-            || qobject_cast<QDateTimeEdit*>(input))
+            || qobject_cast<QDateTimeEdit*>(input)) {
             EXPECT_FALSE(input->accessibleName().isEmpty()) << input->metaObject()->className();
+        }
     }
     EXPECT_TRUE(form->DealTypeButton(DealType::Rent)->isChecked());
     EXPECT_TRUE(form->EntrustmentButton(u("独家"))->isChecked());
