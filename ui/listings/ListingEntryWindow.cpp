@@ -18,7 +18,8 @@
 #include "ui/landlords/LandlordEntryWindow.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingForm.h"
-#include "ui/listings/ListingWindows.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/TaskWindowRegistry.h"
 #include "ui/widgets/CheckListPicker.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
@@ -30,6 +31,15 @@ namespace {
 
 const QString kChosen = QStringLiteral("…");
 const QString kFree = QStringLiteral("+");
+
+// Opens the registered task window `name`; without a main window `make` makes one of its own.
+QWidget* openTask(const QString& name, const std::function<QWidget*()>& make)
+{
+    if (MainWindow* main = MainWindow::Instance())
+        if (QWidget* window = main->OpenTaskWindow(name))
+            return window;
+    return ShowTaskWindowOrOwn(name, make());
+}
 
 }  // namespace
 
@@ -183,7 +193,7 @@ void ListingEntryWindow::BuildingButtonClicked()
 {
     if (building_.isEmpty()) {
         if (allowed(QStringLiteral("新增楼盘")))
-            OpenListingTaskWindow(QStringLiteral("新增楼盘"), [] { return new BuildingEntryWindow; });
+            openTask(QStringLiteral("新增楼盘"), [] { return new BuildingEntryWindow; });
     } else if (allowed(QStringLiteral("查看楼盘"))) {
         OpenBuildingView(building_);
     }
@@ -193,7 +203,7 @@ void ListingEntryWindow::LandlordButtonClicked()
 {
     if (landlord_.isEmpty()) {
         if (allowed(QStringLiteral("新增房东")))
-            OpenListingTaskWindow(QStringLiteral("新增房东"), [] { return new LandlordEntryWindow; });
+            openTask(QStringLiteral("新增房东"), [] { return new LandlordEntryWindow; });
     } else if (allowed(QStringLiteral("查看房东"))) {
         OpenLandlordView(landlord_);
     }
