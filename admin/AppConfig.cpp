@@ -40,6 +40,13 @@ QString orDefault(const QString& value, const char* fallback)
     return value.isEmpty() ? utf8(fallback) : value;
 }
 
+int countOr(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 365 ? n : fallback;
+}
+
 AppConfig& shared()
 {
     static AppConfig config;
@@ -88,6 +95,7 @@ AppConfig::AppConfig()
     : m_remindersScope(utf8(kNo))
     , m_loanYearlyRate(QStringLiteral("4.70"))
     , m_viewingFee(QStringLiteral("50"))
+    , m_backupFolder(QStringLiteral("备份"))
 {
     for (int i = 0; i < kListColourCount; ++i)
         m_colours[i] = kColours[i].fallback;
@@ -104,6 +112,9 @@ AppConfig AppConfig::Read(const IniFile& ini)
     config.m_loanYearlyRate = orDefault(ini.value(other, utf8(kLoanRateKey)), "4.70");
     config.m_viewingFee = orDefault(ini.value(other, utf8(kViewingFeeKey)), "50");
     config.m_backgroundPath = ini.value(other, utf8(kBackgroundKey));
+    config.m_backupFolder = orDefault(ini.value(other, utf8(kBackupFolderKey)), "备份");
+    config.m_keepDaily = countOr(ini.value(other, utf8(kKeepDailyKey)), 7);
+    config.m_keepWeekly = countOr(ini.value(other, utf8(kKeepWeeklyKey)), 4);
     return config;
 }
 

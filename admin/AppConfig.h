@@ -41,6 +41,9 @@ public:
     static constexpr const char* kLoanRateKey = "贷款计算器年利率";
     static constexpr const char* kViewingFeeKey = "默认看房费";
     static constexpr const char* kBackgroundKey = "背景图路径";
+    static constexpr const char* kBackupFolderKey = "备份文件夹";
+    static constexpr const char* kKeepDailyKey = "每日备份保留数";
+    static constexpr const char* kKeepWeeklyKey = "每周备份保留数";
     static constexpr const char* kNo = "假";
     static constexpr const char* kYes = "真";
 
@@ -76,6 +79,11 @@ public:
     QString loanYearlyRate() const { return m_loanYearlyRate; }
     QString defaultViewingFee() const { return m_viewingFee; }
     QString backgroundPath() const { return m_backgroundPath; }
+    // 备份文件夹 ("备份" when empty; relative to the program's folder), 每日备份保留数 (7) and
+    // 每周备份保留数 (4); a count that is not a whole number from 1 to 365 takes its default.
+    QString backupFolder() const { return m_backupFolder; }
+    int keepDailyBackups() const { return m_keepDaily; }
+    int keepWeeklyBackups() const { return m_keepWeekly; }
 
 private:
     ListColours m_colours{};
@@ -83,6 +91,9 @@ private:
     QString m_loanYearlyRate;
     QString m_viewingFee;
     QString m_backgroundPath;
+    QString m_backupFolder;
+    int m_keepDaily = 7;
+    int m_keepWeekly = 4;
 };
 
 // The settings of this run (defaults until LoadSettings has run).

@@ -31,6 +31,7 @@ inline const QString DeleteCustomer = QStringLiteral(" [删除客户] ");
 inline const QString MatchDeal = QStringLiteral(" [匹配租售] ");
 inline const QString HoldOrPresale = QStringLiteral(" [预留预售] ");
 inline const QString Viewing = QStringLiteral(" [看房登记] ");
+inline const QString Backup = QStringLiteral(" [备份数据] ");
 }  // namespace LogText
 
 // log_info of a row: the logged-in operator's number, the bracketed text, the record's text.

@@ -1,5 +1,6 @@
 // Start-up: one copy per user, the ini files, the database, then the main window.
 #include <QApplication>
+#include <QLockFile>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QSqlDatabase>
@@ -7,12 +8,14 @@
 #include "admin/Operators.h"
 #include "core/ProgramFolder.h"
 #include "app/SingleInstance.h"
-#include "app/StartupConfig.h"
+#include "db/StartupConfig.h"
 #include "app/StartupSteps.h"
 #include "app/StartupTasks.h"
 #include "app/SessionHooks.h"
 #include "app/TaskWindowCatalog.h"
 #include "db/AppDatabase.h"
+#include "db/Backup.h"
+#include "ui/shell/BackupRunner.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageSeam.h"
 
@@ -71,6 +74,9 @@ int main(int argc, char** argv)
     ProgramFolder::Set(ProgramFolder::FromArguments(QApplication::arguments(),
                                                     QApplication::applicationDirPath()));
     const StartupConfig config = StartupConfig::Read(ProgramFolder::Path());
+    // Held while the program runs, so that restoring a backup into this folder is refused.
+    QLockFile running(RunningLockPath(ProgramFolder::Path()));
+    running.tryLock(0);
 
     if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials)) {
         Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
@@ -90,7 +96,10 @@ int main(int argc, char** argv)
     // The steps use the shared connection, so they run here on the window thread, each as
     // soon as the event loop is idle.
     StartupTasks::Shared().Start();
+    // The first start of a day copies both databases (on a thread of its own).
+    BackupRunner::StartDaily();
     const int result = app.exec();
+    BackupRunner::Wait();
     CloseSharedDb();
     return result;
 }

@@ -80,3 +80,17 @@ QString CheckColumnTexts(const QString& table, const QList<ColumnText>& texts)
     }
     return {};
 }
+
+QStringList SchemaTableNames(bool pictures)
+{
+    initSchemaResource();
+    QFile f(pictures ? QStringLiteral(":/schema/firebird-pictures.sql") : QStringLiteral(":/schema/firebird.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QStringList names;
+    for (auto it = table.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+        names << it.next().captured(1).toLower();
+    return names;
+}

@@ -4,6 +4,7 @@
 // over-long text is refused in Chinese before any statement runs, on both kinds alike.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Characters a text column holds; 0 when the column is unknown or not a sized text.
 int ColumnSize(const QString& table, const QString& column);
@@ -25,3 +26,6 @@ QString TooLongText(const QString& label, int size);
 
 // Characters of a text as the engine counts them.
 int EngineLength(const QString& text);
+
+// The tables of the program's schema (the picture database's when `pictures`), in lower case.
+QStringList SchemaTableNames(bool pictures);

@@ -1,6 +1,6 @@
 #include "core/GbkText.h"
 #include "core/ProgramFolder.h"
-#include "app/StartupConfig.h"
+#include "db/StartupConfig.h"
 
 #include <QDir>
 #include <QFile>

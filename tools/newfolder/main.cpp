@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+#include "BackupCommands.h"
 #include "DemoAgency.h"
 #include "FolderSeed.h"
 #include "db/DatabaseCreator.h"
@@ -110,16 +111,30 @@ int main(int argc, char** argv)
     const QCommandLineOption passwordOption(QStringLiteral("server-password"),
                                             QStringLiteral("服务器口令（写入 配置.ini），默认 gondolier。"),
                                             QStringLiteral("PW"));
+    const QCommandLineOption backupOption(QStringLiteral("backup"), QStringLiteral("立即备份 DIR 的数据库并轮换旧备份。"));
+    const QCommandLineOption listOption(QStringLiteral("list-backups"), QStringLiteral("列出 DIR 的备份。"));
+    const QCommandLineOption restoreOption(QStringLiteral("restore"),
+                                           QStringLiteral("把备份 COPY（文件夹或名称）恢复到程序文件夹 DIR。"),
+                                           QStringLiteral("COPY"));
     parser.addOption(kindOption);
     parser.addOption(demoOption);
     parser.addOption(passwordOption);
+    parser.addOption(backupOption);
+    parser.addOption(listOption);
+    parser.addOption(restoreOption);
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("要创建的文件夹。"));
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
+    if (positional.size() == 1 && parser.isSet(backupOption))
+        return BackupNow(QDir::current().absoluteFilePath(positional.front()));
+    if (positional.size() == 1 && parser.isSet(listOption))
+        return ListCopies(QDir::current().absoluteFilePath(positional.front()));
+    if (positional.size() == 1 && parser.isSet(restoreOption))
+        return RestoreCopy(parser.value(restoreOption), QDir::current().absoluteFilePath(positional.front()));
     if (positional.size() != 1)
         return Fail(QStringLiteral("请给出一个目标文件夹。用法：qm58-newfolder [--kind mdb|fdb] [--demo N] "
-                                   "[--server-password PW] DIR"));
+                                   "[--server-password PW] DIR | --backup DIR | --list-backups DIR | --restore COPY DIR"));
     const QString kindText = parser.value(kindOption).toLower();
     DbKind kind = DbKind::None;
     if (kindText == QLatin1String("mdb"))

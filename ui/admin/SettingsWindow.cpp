@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "db/AppDatabase.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/ColourSwatch.h"
+#include "ui/shell/BackupRunner.h"
 #include "ui/widgets/MessageSeam.h"
 
 namespace {
@@ -114,6 +116,8 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
 
     auto* save = new QPushButton(QStringLiteral("确认修改"), this);
     save->setAccessibleName(save->text());
+    backup_ = new QPushButton(QStringLiteral("备份数据"), this);
+    backup_->setAccessibleName(backup_->text());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 8);
@@ -124,11 +128,13 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(save);
+    buttons->addWidget(backup_);
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
     connect(browse, &QPushButton::clicked, this, &SettingsWindow::Browse);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
+    connect(backup_, &QPushButton::clicked, this, &SettingsWindow::BackUp);
 
     display(SettingsLogic::Load(iniPath_));
 }
@@ -172,4 +178,20 @@ void SettingsWindow::Save()
     const SettingsOutcome outcome = SettingsLogic::Save(Form(), iniPath_);
     Messages::Show(this, outcome.title, outcome.text,
                    outcome.ok ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+void SettingsWindow::BackUp()
+{
+    QPointer<SettingsWindow> self(this);
+    const bool started = BackupRunner::StartNow([self](const BackupResult& result) {
+        if (self)
+            self->backup_->setEnabled(true);
+        Messages::Show(self, result.ok ? Messages::InfoTitle() : Messages::HintTitle(), result.message,
+                       result.ok ? MessageIcon::None : MessageIcon::Warning);
+    });
+    if (!started) {
+        Messages::Show(this, Messages::HintTitle(), QStringLiteral("正在备份数据，请稍候。"), MessageIcon::Information);
+        return;
+    }
+    backup_->setEnabled(false);
 }

@@ -29,6 +29,10 @@ public:
     SettingsForm Form() const;
     void Browse();
     void Save();
+    // "备份数据": copies both databases now, on a thread of its own; the button is disabled
+    // until the copy is done, and the outcome is shown then.
+    void BackUp();
+    QPushButton* BackupButton() const { return backup_; }
 
     ColourSwatch* Swatch(ListColour colour) const { return swatches_[static_cast<int>(colour)]; }
 
@@ -42,4 +46,5 @@ private:
     QLineEdit* feeBox_ = nullptr;
     QLineEdit* limitBox_ = nullptr;
     QLineEdit* backgroundBox_ = nullptr;
+    QPushButton* backup_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "app/StartupConfig.h"
+#include "db/StartupConfig.h"
 
 #include <QDir>
 

@@ -1,0 +1,417 @@
+#include "db/Backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <ibase.h>
+#include <sqlite3.h>
+
+#include "db/ColumnSizes.h"
+#include "db/EngineText.h"
+#include "db/StartupConfig.h"
+
+namespace {
+
+const QString kNameFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString kFirebirdBackupSuffix = QStringLiteral(".fbk");
+
+BackupResult failure(const QString& why)
+{
+    return {false, QStringLiteral("备份失败：") + why, {}};
+}
+
+// ---- desktop kind --------------------------------------------------------------------
+
+// VACUUM INTO reads inside one read transaction, so the copy is the database as it was at one
+// moment even while other connections write.
+QString sqliteCopy(const QString& source, const QString& target)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
+    } else {
+        sqlite3_busy_timeout(db, 5000);
+        QString into = target;
+        into.replace(QLatin1Char('\''), QLatin1String("''"));
+        const QByteArray sql = "VACUUM INTO '" + into.toUtf8() + "'";
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            error = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_free(message);
+        }
+    }
+    sqlite3_close(db);
+    return error;
+}
+
+QString sqliteCheck(const QString& path, const QStringList& tables)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        error = QStringLiteral("无法打开");
+    auto scalar = [&](const QByteArray& sql, QString* value) {
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW;
+        if (ok && value)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (!ok)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return ok;
+    };
+    QString verdict;
+    if (error.isEmpty() && scalar("PRAGMA integrity_check", &verdict) && verdict != QLatin1String("ok"))
+        error = QStringLiteral("完整性检查未通过：") + verdict;
+    for (const QString& table : tables) {
+        if (!error.isEmpty())
+            break;
+        if (!scalar("SELECT count(*) FROM " + table.toUtf8(), nullptr))
+            error = QStringLiteral("表 %1 无法读取：%2").arg(table, error);
+    }
+    sqlite3_close(db);
+    return error;
+}
+
+// ---- server kind ---------------------------------------------------------------------
+
+QString iscText(const ISC_STATUS* status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS* cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        parts << QString::fromUtf8(buffer);
+    return parts.isEmpty() ? QStringLiteral("Firebird error") : parts.join(QStringLiteral("; "));
+}
+
+bool iscFailed(const ISC_STATUS* status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+void addText2(QByteArray* spb, char tag, const QByteArray& value)
+{
+    spb->append(tag);
+    spb->append(char(value.size() & 0xFF));
+    spb->append(char((value.size() >> 8) & 0xFF));
+    spb->append(value);
+}
+
+void addInt(QByteArray* spb, char tag, quint32 value)
+{
+    spb->append(tag);
+    for (int i = 0; i < 4; ++i)
+        spb->append(char((value >> (8 * i)) & 0xFF));
+}
+
+// Runs one action of the local service manager to its end; the engine's error text, or "".
+QString runService(const QByteArray& request, const ServerCredentials& credentials)
+{
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle service = 0;
+    QByteArray attach;
+    attach.append(char(isc_spb_version));
+    attach.append(char(isc_spb_current_version));
+    const QByteArray user = credentials.user.toUtf8();
+    const QByteArray password = credentials.password.toUtf8();
+    attach.append(char(isc_spb_user_name));
+    attach.append(char(user.size()));
+    attach.append(user);
+    attach.append(char(isc_spb_password));
+    attach.append(char(password.size()));
+    attach.append(password);
+    char name[] = "service_mgr";
+    if (isc_service_attach(status, 0, name, &service, static_cast<unsigned short>(attach.size()), attach.constData()),
+        iscFailed(status))
+        return iscText(status);
+    QString error;
+    if (isc_service_start(status, &service, nullptr, static_cast<unsigned short>(request.size()), request.constData()),
+        iscFailed(status)) {
+        error = iscText(status);
+    } else {
+        // Reads the output until the service has ended (an empty line).
+        const char items[] = {char(isc_info_svc_line)};
+        char buffer[8192];
+        for (;;) {
+            if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer),
+                iscFailed(status)) {
+                error = iscText(status);
+                break;
+            }
+            if (buffer[0] != isc_info_svc_line)
+                break;
+            const int length = isc_vax_integer(buffer + 1, 2);
+            if (length == 0)
+                break;
+        }
+    }
+    ISC_STATUS_ARRAY ignored = {};
+    isc_service_detach(ignored, &service);
+    return error;
+}
+
+QString firebirdBackup(const QString& database, const QString& target, const ServerCredentials& credentials)
+{
+    QByteArray request;
+    request.append(char(isc_action_svc_backup));
+    addText2(&request, isc_spb_dbname, database.toUtf8());
+    addText2(&request, isc_spb_bkp_file, target.toUtf8());
+    return runService(request, credentials);
+}
+
+QString firebirdRestore(const QString& backup, const QString& target, const ServerCredentials& credentials)
+{
+    QByteArray request;
+    request.append(char(isc_action_svc_restore));
+    addText2(&request, isc_spb_bkp_file, backup.toUtf8());
+    addText2(&request, isc_spb_dbname, target.toUtf8());
+    addInt(&request, isc_spb_options, isc_spb_res_create);
+    return runService(request, credentials);
+}
+
+QString firebirdCheck(const QString& path, const QStringList& tables, const ServerCredentials& credentials)
+{
+    const QString name = QStringLiteral("qm58-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(path);
+        db.setUserName(credentials.user);
+        db.setPassword(credentials.password);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!db.open()) {
+            error = QStringLiteral("无法打开：") + EngineErrorText(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            for (const QString& table : tables) {
+                if (!q.exec(QStringLiteral("SELECT count(*) FROM ") + table) || !q.next()) {
+                    error = QStringLiteral("表 %1 无法读取：%2").arg(table, EngineErrorText(q.lastError()));
+                    break;
+                }
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+// ---- both ----------------------------------------------------------------------------
+
+QString copyFileName(DbKind kind, const QString& databasePath)
+{
+    const QString base = QFileInfo(databasePath).fileName();
+    return kind == DbKind::Fdb ? base + kFirebirdBackupSuffix : base;
+}
+
+bool isServerReference(const QString& path)
+{
+    return path.contains(QLatin1Char(':'));
+}
+
+QDateTime takenFromName(const QString& name)
+{
+    return QDateTime::fromString(name, kNameFormat);
+}
+
+}  // namespace
+
+QString BackupFolderName(const QDateTime& t)
+{
+    return t.toString(kNameFormat);
+}
+
+QList<BackupCopy> ListBackups(const QString& folder)
+{
+    QList<BackupCopy> copies;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
+        const QDateTime taken = takenFromName(name);
+        if (taken.isValid())
+            copies << BackupCopy{dir.absoluteFilePath(name), taken};
+    }
+    return copies;
+}
+
+bool HasBackupOn(const QString& folder, const QDate& day)
+{
+    for (const BackupCopy& c : ListBackups(folder))
+        if (c.taken.date() == day)
+            return true;
+    return false;
+}
+
+BackupResult MakeBackup(const BackupSource& source, const QString& folder, const QDateTime& taken,
+                        const std::function<void(int)>& progress)
+{
+    if (source.kind == DbKind::None)
+        return failure(QStringLiteral("未知的数据库类型"));
+    for (const QString& path : {source.mainPath, source.picturePath})
+        if (isServerReference(path))
+            return failure(QStringLiteral("数据库%1在服务器上，请在服务器上备份").arg(path));
+    if (!QDir().mkpath(folder))
+        return failure(QStringLiteral("无法建立备份文件夹%1").arg(folder));
+    const QString finalName = BackupFolderName(taken);
+    const QDir dir(folder);
+    if (dir.exists(finalName))
+        return failure(QStringLiteral("同一时刻的备份%1已存在").arg(finalName));
+    const QString work = dir.absoluteFilePath(QStringLiteral(".") + finalName + QStringLiteral(".partial-")
+                                              + QUuid::createUuid().toString(QUuid::Id128).left(8));
+    if (!QDir().mkpath(work))
+        return failure(QStringLiteral("无法写入备份文件夹%1").arg(folder));
+
+    const QList<QString> databases{source.mainPath, source.picturePath};
+    for (int i = 0; i < databases.size(); ++i) {
+        if (progress)
+            progress(i * 100 / int(databases.size()));
+        const QString target = QDir(work).absoluteFilePath(copyFileName(source.kind, databases[i]));
+        const QString error = source.kind == DbKind::Mdb ? sqliteCopy(databases[i], target)
+                                                         : firebirdBackup(databases[i], target, source.credentials);
+        if (!error.isEmpty()) {
+            QDir(work).removeRecursively();
+            return failure(databases[i] + QStringLiteral("：") + error);
+        }
+    }
+    if (!QDir().rename(work, dir.absoluteFilePath(finalName))) {
+        QDir(work).removeRecursively();
+        return failure(QStringLiteral("无法完成备份%1").arg(finalName));
+    }
+    if (progress)
+        progress(100);
+    const QString done = dir.absoluteFilePath(finalName);
+    return {true, QStringLiteral("备份完成：") + QDir::toNativeSeparators(done), done};
+}
+
+QList<QDateTime> CopiesToRemove(const QList<QDateTime>& copies, int keepDaily, int keepWeekly)
+{
+    QList<QDateTime> sorted = copies;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    QSet<QDate> keptDays;
+    QSet<qint64> keptWeeks;
+    QList<QDateTime> remove;
+    for (int i = 0; i < sorted.size(); ++i) {
+        const QDate day = sorted[i].date();
+        int year = 0;
+        const int week = day.weekNumber(&year);
+        const qint64 weekKey = qint64(year) * 100 + week;
+        bool keep = i == 0;   // the newest copy always stays
+        // Newest first: the first copy met of a day or week is its newest.
+        if (!keptDays.contains(day) && keptDays.size() < keepDaily) {
+            keptDays.insert(day);
+            keep = true;
+        }
+        if (!keptWeeks.contains(weekKey) && keptWeeks.size() < keepWeekly) {
+            keptWeeks.insert(weekKey);
+            keep = true;
+        }
+        if (!keep)
+            remove << sorted[i];
+    }
+    return remove;
+}
+
+int RotateBackups(const QString& folder, int keepDaily, int keepWeekly)
+{
+    const QList<BackupCopy> copies = ListBackups(folder);
+    QList<QDateTime> taken;
+    for (const BackupCopy& c : copies)
+        taken << c.taken;
+    const QList<QDateTime> gone = CopiesToRemove(taken, keepDaily, keepWeekly);
+    int removed = 0;
+    for (const BackupCopy& c : copies)
+        if (gone.contains(c.taken) && QDir(c.dir).removeRecursively())
+            ++removed;
+    return removed;
+}
+
+QString RunningLockPath(const QString& programFolder)
+{
+    return QDir(programFolder).absoluteFilePath(QStringLiteral(".qm58-running.lock"));
+}
+
+bool ProgramRunsOn(const QString& programFolder)
+{
+    QLockFile lock(RunningLockPath(programFolder));
+    if (!lock.tryLock(0))
+        return true;
+    lock.unlock();
+    return false;
+}
+
+QString CheckRestoredDatabase(DbKind kind, const QString& path, bool pictures, const ServerCredentials& credentials)
+{
+    const QStringList tables = SchemaTableNames(pictures);
+    return kind == DbKind::Mdb ? sqliteCheck(path, tables) : firebirdCheck(path, tables, credentials);
+}
+
+BackupResult RestoreBackup(const QString& copyDir, const QString& programFolder)
+{
+    auto refused = [](const QString& why) { return BackupResult{false, QStringLiteral("恢复失败：") + why, {}}; };
+    if (ProgramRunsOn(programFolder))
+        return refused(QStringLiteral("程序正在使用%1，请先退出程序").arg(programFolder));
+    const StartupConfig config = StartupConfig::Read(programFolder);
+    const DbKind kind = SqlDialect::KindOfPath(config.databasePath);
+    if (kind == DbKind::None)
+        return refused(QStringLiteral("%1中没有可识别的数据库路径").arg(QString::fromUtf8(StartupConfig::kConfigFile)));
+    struct Item {
+        QString target;
+        QString copy;
+        QString rebuilt;
+        bool pictures;
+    };
+    QList<Item> items;
+    for (const auto& [target, pictures] : {std::pair{config.databasePath, false}, {config.picturePath, true}}) {
+        if (isServerReference(target))
+            return refused(QStringLiteral("数据库%1在服务器上，请在服务器上恢复").arg(target));
+        const QString copy = QDir(copyDir).absoluteFilePath(copyFileName(kind, target));
+        if (!QFileInfo::exists(copy))
+            return refused(QStringLiteral("备份中没有%1").arg(QFileInfo(copy).fileName()));
+        items << Item{target, copy, target + QStringLiteral(".restoring"), pictures};
+    }
+    auto discard = [&] {
+        for (const Item& item : items)
+            QFile::remove(item.rebuilt);
+    };
+    for (const Item& item : items) {
+        QFile::remove(item.rebuilt);
+        QString error;
+        if (kind == DbKind::Mdb) {
+            if (!QFile::copy(item.copy, item.rebuilt))
+                error = QStringLiteral("无法写入%1").arg(item.rebuilt);
+        } else {
+            error = firebirdRestore(item.copy, item.rebuilt, config.credentials);
+        }
+        if (error.isEmpty())
+            error = CheckRestoredDatabase(kind, item.rebuilt, item.pictures, config.credentials);
+        if (!error.isEmpty()) {
+            discard();
+            return refused(QFileInfo(item.target).fileName() + QStringLiteral("：") + error);
+        }
+    }
+    // Both rebuilt and sound: only now is anything replaced. The databases they replace stay
+    // beside them, so a restore of the wrong copy can be undone.
+    for (const Item& item : items) {
+        const QString previous = item.target + QStringLiteral(".before-restore");
+        QFile::remove(previous);
+        if (QFileInfo::exists(item.target) && !QFile::rename(item.target, previous)) {
+            discard();
+            return refused(QStringLiteral("无法替换%1").arg(item.target));
+        }
+        if (!QFile::rename(item.rebuilt, item.target)) {
+            QFile::rename(previous, item.target);
+            discard();
+            return refused(QStringLiteral("无法替换%1").arg(item.target));
+        }
+    }
+    return {true, QStringLiteral("恢复完成：") + QDir::toNativeSeparators(copyDir), copyDir};
+}

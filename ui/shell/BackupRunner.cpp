@@ -1,0 +1,77 @@
+#include "ui/shell/BackupRunner.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QThread>
+
+#include <memory>
+
+#include "admin/FolderBackup.h"
+#include "admin/OperationLog.h"
+#include "core/ProgramFolder.h"
+#include "ui/shell/MainWindow.h"
+
+namespace {
+
+QPointer<QThread>& current()
+{
+    static QPointer<QThread> thread;
+    return thread;
+}
+
+void report(const BackupResult& result, const BackupRunner::Done& done)
+{
+    if (MainWindow* main = MainWindow::Instance())
+        main->StatusPane(1)->setText(result.message);
+    WriteLog(LogAction::Operate, LogInfo(LogText::Backup, result.message));
+    if (done)
+        done(result);
+}
+
+bool start(bool daily, const BackupRunner::Done& done)
+{
+    if (BackupRunner::Running())
+        return false;
+    const QString folder = ProgramFolder::Path();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto outcome = std::make_shared<std::optional<BackupResult>>();
+    QThread* thread = QThread::create([folder, now, daily, outcome] {
+        *outcome = daily ? DailyBackup(folder, now) : std::optional(BackupProgramFolder(folder, now));
+    });
+    current() = thread;
+    QObject::connect(thread, &QThread::finished, qApp, [thread, outcome, done] {
+        thread->deleteLater();
+        if (outcome->has_value())
+            report(**outcome, done);
+        else if (MainWindow* main = MainWindow::Instance())
+            main->StatusPane(1)->clear();   // today's copy was there already
+    });
+    if (MainWindow* main = MainWindow::Instance())
+        main->StatusPane(1)->setText(QStringLiteral("正在备份数据…"));
+    thread->start(QThread::LowPriority);
+    return true;
+}
+
+}  // namespace
+
+bool BackupRunner::StartDaily(const Done& done)
+{
+    return start(true, done);
+}
+
+bool BackupRunner::StartNow(const Done& done)
+{
+    return start(false, done);
+}
+
+bool BackupRunner::Running()
+{
+    return current() && current()->isRunning();
+}
+
+void BackupRunner::Wait()
+{
+    if (QThread* thread = current())
+        thread->wait();
+}
