@@ -11,7 +11,14 @@
 #include <atomic>
 #include <thread>
 
+#include <QPushButton>
+#include <QTest>
+
 #include "admin/FolderBackup.h"
+#include "core/ProgramFolder.h"
+#include "ui/admin/SettingsWindow.h"
+#include "ui/shell/BackupRunner.h"
+#include "ui/widgets/MessageSeam.h"
 #include "db/Backup.h"
 
 // ---- Rotation (no database) ----------------------------------------------------------------
@@ -175,6 +182,25 @@ TEST_P(BackupTest, RestoreRefusesARunningFolderAndTheDailyCopyIsMadeOnce)
     ASSERT_TRUE(ConnectSharedDb(dbPath_, picturePath_)) << conn().LastError().toStdString();
     EXPECT_GE(countRows(QStringLiteral("czy")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM lpxx")), QStringLiteral("0"));
+}
+
+TEST_P(BackupTest, TheSettingsWindowBacksUpOnRequestAndLogsIt)
+{
+    const QString folder = programFolder();
+    const QString before = ProgramFolder::Path();
+    ProgramFolder::Set(folder);
+    RecordingMessages messages;
+    {
+        SettingsWindow window(nullptr, QDir(folder).filePath(QStringLiteral("其它配置.ini")));
+        window.BackupButton()->click();
+        EXPECT_FALSE(window.BackupButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.Entries().isEmpty(), 30000);
+        EXPECT_TRUE(window.BackupButton()->isEnabled());
+    }
+    ProgramFolder::Set(before);
+    ASSERT_TRUE(messages.Last().text.startsWith(QStringLiteral("备份完成："))) << messages.Last().text.toStdString();
+    EXPECT_EQ(ListBackups(BackupFolderOf(folder)).size(), 1);
+    EXPECT_EQ(countRows(QStringLiteral("log"), QStringLiteral("log_info LIKE '% [备份数据] 备份完成%'")), 1);
 }
 
 QM58_BOTH_KINDS(BackupTest);
