@@ -1,8 +1,6 @@
 // Start-up: one copy per user, the ini files, the database, then the main window.
 #include <QApplication>
 #include <QLockFile>
-#include <QFontDatabase>
-#include <QRawFont>
 #include <QSqlDatabase>
 
 #include "admin/Operators.h"
@@ -16,27 +14,11 @@
 #include "db/AppDatabase.h"
 #include "db/Backup.h"
 #include "ui/shell/BackupRunner.h"
+#include "ui/shell/DesktopSetup.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageSeam.h"
 
 namespace {
-
-// Chinese texts need a font with CJK glyphs; add one behind the default when it has none.
-void UseChineseFont(QApplication& app)
-{
-    QFont font = QApplication::font();
-    if (QRawFont::fromFont(font).supportsCharacter(U'房'))
-        return;
-    const QString wqy = QStringLiteral("WenQuanYi Micro Hei");
-    if (!QFontDatabase::families().contains(wqy))
-        return;
-    QStringList families = font.families();
-    if (families.isEmpty())
-        families << font.family();
-    families << wqy;
-    font.setFamilies(families);
-    app.setFont(font);
-}
 
 QString ConnectionFailureText(const StartupConfig& config)
 {
@@ -59,7 +41,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
-    UseChineseFont(app);
+    PrepareDesktop();
 
     // Runs without anyone at the screen (tests, scripts) get messages on stderr instead of
     // dialogs that would wait for a click.

@@ -235,6 +235,8 @@ void RecordGridModel::SetRows(int rows)
             cells_[r].resize(Cols());
         endInsertRows();
     } else if (want < have) {
+        // A chosen row may be among those going: nothing stays chosen.
+        selection_ = Selection{};
         beginRemoveRows(QModelIndex(), want, have - 1);
         cells_.resize(want);
         endRemoveRows();

@@ -103,7 +103,8 @@ public:
     Qt::Alignment CellAlignment(int row, int column) const;
 
     // ---- Direct mode
-    // Rows including the header row: 1 empties the grid; growing adds empty rows at the end.
+    // Rows including the header row: 1 empties the grid; growing adds empty rows at the end;
+    // shrinking clears the selection.
     void SetRows(int rows);
     void SetCellText(int row, int column, const QString& text);
     void SetCellAlignment(int row, int column, Qt::Alignment alignment);

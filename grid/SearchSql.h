@@ -16,7 +16,23 @@ struct ListColumn
 {
     QString header;
     int width = 0;
+    // For a column whose texts must be read whole (record numbers, dates, ratios): the widest
+    // text it holds. The grid widens the column when that text would not fit in its font; the
+    // widths of the tables were laid out for a narrower font than the one the program shows.
+    QString widest = {};
 };
+
+// The widest texts of the kinds of values the lists show.
+namespace WidestText {
+// A generated record number: prefix + yyyyMMddHHmmss.
+inline const QString RecordNumber = QStringLiteral("LP20261213012345");
+// A date-time in the form every date is stored in.
+inline const QString DateTime = QStringLiteral("2026-12-13 10:20:30");
+// A date without a time (the days of the view counts).
+inline const QString Date = QStringLiteral("2026-12-13");
+// A ratio with two decimals, at most 100.
+inline const QString Ratio = QStringLiteral("100.00");
+}  // namespace WidestText
 
 // One entry of a query-type drop-down: its text, its value, the column it searches (empty for
 // "查询全部").

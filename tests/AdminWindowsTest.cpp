@@ -1,5 +1,6 @@
 // The log viewer and the project-type window, offscreen on both kinds.
 #include "DbTestFixture.h"
+#include "GridChecks.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -81,6 +82,9 @@ TEST_P(AdminWindowsTest, LogViewerListsAndSearches)
         EXPECT_EQ(grid->columnWidth(c), widths[c - 1]);
     }
     EXPECT_EQ(grid->CellText(3, 4), QStringLiteral("older"));   // newest first
+    window.show();
+    for (int c = 1; c <= 3; ++c)   // number, date-time and operation show whole
+        ExpectShownWhole(*grid, 1, c);
 
     // Today's rows of operation "删除".
     byName<QLineEdit>(&window, QStringLiteral("操作名称"))->setText(QStringLiteral("删除"));

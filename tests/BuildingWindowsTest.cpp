@@ -1,5 +1,6 @@
 // The building windows offscreen, on both kinds: what the operator types, sees and is told.
 #include "DbTestFixture.h"
+#include "GridChecks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QPushButton>
+#include <QTest>
 
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
@@ -299,6 +301,85 @@ TEST_P(BuildingWindowsTest, ListWindowListsSearchesGuardsDeletesAndExports)
 
     w.Button(QStringLiteral("刷新"))->click();
     EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("共 1 条记录"));
+}
+
+// 修改 and 删除 act only on a row the operator chose: after a delete (which asks nothing) or a
+// refused one, the refilled list has no chosen row, also when the grid gets the focus back
+// from the message box.
+TEST_P(BuildingWindowsTest, RowActionsActOnlyOnTheRowTheOperatorChose)
+{
+    const QString used = addBuilding(QStringLiteral("阳光花园"), QStringLiteral("人民路1号"));
+    addBuilding(QStringLiteral("翠苑"), QStringLiteral("解放路"));
+    addBuilding(QStringLiteral("金色家园"), QStringLiteral("中山路"));
+    exec(QStringLiteral("INSERT INTO fyxx (fy_id,lp_id,fy_name) VALUES ('FY1',") + SqlQuoted(used) + QStringLiteral(",'一套')"));
+    grant({"修改楼盘", "删除楼盘"});
+    BuildingListWindow w;
+    w.show();
+    RecordGrid* grid = w.Grid();
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 2)).center());
+    };
+    const auto focusBack = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(grid, &in);
+    };
+    const auto numbers = [&] {
+        QStringList listed;
+        for (int r = 1; r <= grid->RecordCount(); ++r)
+            listed << grid->CellText(r, 1);
+        return listed;
+    };
+    const QStringList before = numbers();
+    ASSERT_EQ(before.size(), 3);
+    ASSERT_EQ(before.last(), used);
+
+    // The chosen top row is deleted; 删除 again finds nothing chosen.
+    click(1);
+    EXPECT_EQ(w.SelectedNumber(), before[0]);
+    w.Button(QStringLiteral("删除"))->click();
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("删除成功！"));
+    focusBack();
+    messages_.Clear();
+    w.Button(QStringLiteral("删除"))->click();
+    EXPECT_EQ(messages_.Texts().join(QLatin1Char('|')).toStdString(), "请选择被操作楼盘");
+    EXPECT_EQ(numbers().join(QLatin1Char(' ')).toStdString(), before.mid(1).join(QLatin1Char(' ')).toStdString());
+
+    // A refused delete, then 修改: nothing is chosen, no window opens.
+    click(2);
+    ASSERT_EQ(w.SelectedNumber(), used);
+    w.Button(QStringLiteral("删除"))->click();
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("楼盘已被使用无法删除"));
+    focusBack();
+    messages_.Clear();
+    EXPECT_EQ(w.Change(), nullptr);
+    EXPECT_EQ(messages_.Texts().join(QLatin1Char('|')).toStdString(), "请选择被操作楼盘");
+    EXPECT_EQ(numbers().join(QLatin1Char(' ')).toStdString(), before.mid(1).join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(w.SelectedNumber().isEmpty());
+    EXPECT_TRUE(w.SelectedName().isEmpty());
+}
+
+// Record numbers, dates and ratios show whole in their columns.
+TEST_P(BuildingWindowsTest, ListShowsNumbersDatesAndRatiosWhole)
+{
+    BuildingRecord r;
+    r.name = QStringLiteral("阳光花园");
+    r.address = QStringLiteral("人民路1号");
+    r.date = QDateTime(QDate(2026, 12, 28), QTime(23, 58, 59));
+    r.landArea = QStringLiteral("100");
+    r.density = QStringLiteral("100.00");
+    r.plotRatio = QStringLiteral("1.00");
+    r.greenRatio = QStringLiteral("88.88");
+    const RecordOutcome o = AddBuilding(r, false);
+    ASSERT_TRUE(o.Done()) << o.message.toStdString();
+    BuildingListWindow w;
+    w.show();
+    ASSERT_EQ(w.Grid()->RecordCount(), 1);
+    EXPECT_EQ(w.Grid()->CellText(1, 1).size(), 16);
+    for (int c : {1, 3, 7, 8, 9})
+        ExpectShownWhole(*w.Grid(), 1, c);
+    // Columns that fit keep their widths.
+    EXPECT_EQ(w.Grid()->columnWidth(2), 90);
+    EXPECT_EQ(w.Grid()->columnWidth(12), 115);
 }
 
 QM58_BOTH_KINDS(BuildingWindowsTest);

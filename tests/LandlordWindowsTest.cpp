@@ -1,13 +1,17 @@
 // The landlord windows offscreen: what the operator sees through the message seam.
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "DbTestFixture.h"
+#include "GridChecks.h"
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
 #include "admin/ViewLimits.h"
@@ -262,6 +266,76 @@ TEST_P(LandlordWindowsTest, ListWindowSearchesChecksPermissionsAndDeletes)
     EXPECT_EQ(messages_.Last().text, QStringLiteral("删除成功！"));
     EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("共 1 条记录"));
     EXPECT_EQ(countRows(QStringLiteral("fdxx")), 1);
+}
+
+// 修改, 查看 and 删除 act only on a row the operator chose: after a delete or a refused one, the
+// refilled list has no chosen row, also when the grid gets the focus back from the message
+// box; 查看 then opens nothing and counts no view of contact details.
+TEST_P(LandlordWindowsTest, RowActionsActOnlyOnTheRowTheOperatorChose)
+{
+    landlord(QStringLiteral("FD1"), QStringLiteral("张三丰"), QStringLiteral("111"));
+    landlord(QStringLiteral("FD2"), QStringLiteral("李四"), QStringLiteral("222"));
+    landlord(QStringLiteral("FD3"), QStringLiteral("王五"), QStringLiteral("333"));
+    exec(QStringLiteral("INSERT INTO fyxx (fy_id, fd_id) VALUES ('FY1', 'FD2')"));
+    for (const char* p : {"修改房东", "删除房东", "查看房东"})
+        Session().Permissions.Set(QString::fromUtf8(p), true);
+    LandlordListWindow window;
+    window.show();
+    RecordGrid* grid = window.Grid();
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 2)).center());
+    };
+    const auto focusBack = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(grid, &in);
+    };
+    const auto shownWindows = [] {
+        QList<QWidget*> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                shown << top;
+        return shown;
+    };
+    const auto expectOnlyAskedToChoose = [&](const char* button, const QStringList& left) {
+        messages_.Clear();
+        const QList<QWidget*> before = shownWindows();
+        Click(&window, QString::fromUtf8(button));
+        EXPECT_EQ(shownWindows(), before) << button;
+        EXPECT_EQ(messages_.Texts().join(QLatin1Char('|')).toStdString(), "请选择被操作房东") << button;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM fdxx")), QString::number(left.size())) << button;
+        EXPECT_EQ(grid->CellText(1, 1).toStdString(), left.first().toStdString()) << button;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ckfdtj")), QStringLiteral("0")) << button;
+    };
+
+    // The chosen top row is deleted; nothing is chosen afterwards.
+    click(1);
+    ASSERT_EQ(window.SelectedNumber(), QStringLiteral("FD3"));
+    Click(&window, QStringLiteral("删除"));
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("删除成功！"));
+    focusBack();
+    for (const char* button : {"删除", "查看", "修改"})
+        expectOnlyAskedToChoose(button, {QStringLiteral("FD2"), QStringLiteral("FD1")});
+
+    // A refused delete leaves nothing chosen either.
+    click(1);
+    ASSERT_EQ(window.SelectedNumber(), QStringLiteral("FD2"));
+    Click(&window, QStringLiteral("删除"));
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("房东已被使用无法删除"));
+    focusBack();
+    for (const char* button : {"修改", "查看", "删除"})
+        expectOnlyAskedToChoose(button, {QStringLiteral("FD2"), QStringLiteral("FD1")});
+}
+
+// Record numbers show whole in the number column.
+TEST_P(LandlordWindowsTest, ListShowsGeneratedNumbersWhole)
+{
+    const QString id = NewRecordNumber(RecordKind::Landlord);
+    ASSERT_EQ(id.size(), 16);
+    landlord(id, QStringLiteral("张三丰"), QStringLiteral("111"));
+    LandlordListWindow window;
+    window.show();
+    ASSERT_EQ(window.Grid()->CellText(1, 1), id);
+    ExpectShownWhole(*window.Grid(), 1, 1);
 }
 
 QM58_BOTH_KINDS(LandlordWindowsTest);

@@ -7,6 +7,7 @@
 #include "ui/shell/WorkArea.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -392,6 +393,84 @@ TEST_F(MainWindowTest, BackgroundPictureIsShownOnlyWhenReadable)
     // the picture fills the area whatever its proportions
     const QImage shown = window.Work()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(shown.width() - 2, shown.height() - 2), QColor(Qt::darkCyan));
+}
+
+// A task window opens centred on the work area, off the navigation panel; one larger than the
+// work area starts at its edge as far as the screen allows, and none leaves the screen.
+TEST_F(MainWindowTest, TaskWindowsOpenCentredOnTheWorkArea)
+{
+    registered << "小窗口";
+    RegisterTaskWindow("小窗口", [](MainWindow&) {
+        auto* w = new QWidget;
+        w->setWindowTitle("小窗口");
+        w->resize(300, 200);
+        return w;
+    });
+    QWidget* opened = window.OpenTaskWindow("小窗口");
+    ASSERT_NE(opened, nullptr);
+    const QRect work(window.Work()->mapToGlobal(QPoint(0, 0)), window.Work()->size());
+    const QRect placed = opened->frameGeometry();
+    EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_LE(std::abs(placed.center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(placed.center().y() - work.center().y()), 1);
+    EXPECT_FALSE(placed.intersects(QRect(window.Navigation()->mapToGlobal(QPoint(0, 0)), window.Navigation()->size())));
+    // Opening it again leaves it where it is.
+    opened->move(placed.topLeft() + QPoint(7, 5));
+    window.OpenTaskWindow("小窗口");
+    EXPECT_EQ(opened->pos(), placed.topLeft() + QPoint(7, 5));
+
+    const QRect screen(0, 0, 1280, 800);
+    const QRect area(170, 90, 630, 490);
+    struct Case { QSize size; QPoint at; };
+    const Case cases[] = {
+        {{300, 200}, {335, 235}},    // centred
+        {{800, 500}, {170, 90}},     // wider and taller: from the work area's corner
+        {{1200, 500}, {80, 90}},     // as wide as the screen allows
+        {{1400, 900}, {0, 0}},       // larger than the screen: its top left corner
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindow::TaskWindowPosition(c.size, area, screen), c.at) << c.size.width() << "x" << c.size.height();
+}
+
+// Task windows are windows to assistive technologies, named by their title as it changes.
+TEST_F(MainWindowTest, TaskWindowsAreAccessibleWindowsNamedByTheirTitle)
+{
+    RegisterWindow("项目类型", "项目类型");
+    QWidget* types = window.OpenTaskWindow("项目类型");
+    ASSERT_NE(types, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(types);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Window);
+    EXPECT_EQ(iface->text(QAccessible::Name), "项目类型");
+    types->setWindowTitle(" 项目类型--房屋朝向");
+    EXPECT_EQ(types->accessibleName(), " 项目类型--房屋朝向");
+    EXPECT_EQ(iface->text(QAccessible::Name), " 项目类型--房屋朝向");
+    // A part of a window stays a part.
+    QWidget part(types);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&part)->role(), QAccessible::Client);
+}
+
+// Labels whose text changes keep their names and say what they show.
+TEST_F(MainWindowTest, ChangingLabelsExposeTheirText)
+{
+    window.TickClock(QDateTime(QDate(2024, 3, 10), QTime(9, 5, 0)));
+    window.SetOperatorNumber("1001");
+    window.SetBanner("→ 欢迎[<b>张三</b>]进入房产中介系统");
+    struct Expected { QLabel* label; const char* name; const char* text; };
+    const Expected labels[] = {
+        {window.ClockLabel(), "时钟", "09:05:00"},
+        {window.StatusPane(0), "状态栏第1栏", "操作员：1001"},
+        {window.StatusPane(2), "状态栏第3栏", "2024年3月10日9时5分"},
+        {window.StatusPane(3), "状态栏第4栏", "今天是星期日"},
+        {window.findChild<QLabel*>("banner"), "欢迎", "→ 欢迎[张三]进入房产中介系统"},
+    };
+    for (const Expected& e : labels) {
+        ASSERT_NE(e.label, nullptr) << e.name;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(e.label);
+        ASSERT_NE(iface, nullptr) << e.name;
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(e.name));
+        EXPECT_EQ(iface->text(QAccessible::Description), QString::fromUtf8(e.text)) << e.name;
+    }
 }
 
 TEST(AboutWindowTest, ShowsTheWelcomeLinesInAGroupBox)

@@ -2,17 +2,22 @@
 // the direct mode, the selection convention, and the widget's standard look.
 #include "DbTestFixture.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "grid/GridColours.h"
 #include "grid/RecordGridModel.h"
 #include "ui/widgets/RecordGrid.h"
+#include "GridChecks.h"
 
 namespace {
 
@@ -302,6 +307,103 @@ TEST_P(RecordGridTest, WidgetLookHeaderMenuAndOnlyShownRowsRead)
     menu->close();
 }
 
+// Edit, view and delete act on the grid's selected key, so only the operator may set it: a
+// click, a key press or an assistive technology selecting a row. Getting the focus (back from
+// a message box, by the keyboard, ...) and refills choose nothing.
+TEST_P(RecordGridTest, OnlyTheOperatorChoosesARow)
+{
+    const int n = 40;
+    addLogRows(n);
+    QWidget window;
+    window.resize(480, 340);
+    auto* grid = new RecordGrid(QStringLiteral("查看日志"), &window);
+    grid->setGeometry(8, 8, 456, 300);
+    grid->SetUp({{QStringLiteral("信息"), 120}, {QStringLiteral("工号"), 50}, {QStringLiteral("名称"), 50},
+                 {QStringLiteral("日期"), 120}});
+    grid->Fill(kQuery, kOrder);
+    auto* button = new QPushButton(QStringLiteral("删除"), &window);
+    button->setGeometry(8, 312, 80, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy spy(grid, &RecordGrid::SelectionChanged);
+    const auto cellCentre = [&](int row, int column) {
+        return grid->visualRect(grid->model()->index(row - 1, column)).center();
+    };
+    const auto expectNothingChosen = [&](const char* when) {
+        EXPECT_TRUE(grid->SelectedKey().isEmpty()) << when;
+        EXPECT_TRUE(grid->CurrentSelection().IsEmpty()) << when;
+        EXPECT_FALSE(grid->selectionModel()->hasSelection()) << when;
+        EXPECT_FALSE(grid->currentIndex().isValid()) << when;
+    };
+
+    // Focus of every kind, sent and real, leaves the grid without a choice.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::TabFocusReason,
+                                   Qt::BacktabFocusReason, Qt::PopupFocusReason, Qt::ShortcutFocusReason}) {
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(grid, &in);
+        expectNothingChosen("focus event");
+    }
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(grid->hasFocus());
+    button->setFocus(Qt::TabFocusReason);
+    grid->setFocus(Qt::ActiveWindowFocusReason);
+    expectNothingChosen("focus moved back");
+    EXPECT_EQ(spy.count(), 0);
+
+    // A click chooses the row and the clicked cell.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(3, 4));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(grid->SelectedKey(), expectedTexts(n - 3)[0]);
+    EXPECT_EQ(spy.last().at(2).toString(), expectedTexts(n - 3)[3]);
+    // Another cell of the same row changes the detail only.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(3, 2));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toString(), expectedTexts(n - 3)[0]);
+    EXPECT_EQ(spy.last().at(2).toString(), expectedTexts(n - 3)[1]);
+    // Unselecting the row (Ctrl+click) withdraws the choice.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(3, 2));
+    EXPECT_TRUE(grid->SelectedKey().isEmpty());
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_TRUE(spy.last().at(0).toString().isEmpty());
+
+    // A refill forgets the choice; the focus coming back (a message box closing) picks no row.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    ASSERT_EQ(grid->SelectedKey(), expectedTexts(n - 2)[0]);
+    button->setFocus(Qt::MouseFocusReason);
+    grid->Fill(kQuery, kOrder);
+    expectNothingChosen("refill");
+    grid->setFocus(Qt::ActiveWindowFocusReason);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(grid, &back);
+    expectNothingChosen("focus after the refill");
+
+    // Keys choose: the first arrow starts at the top row, the next goes on.
+    spy.clear();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->SelectedKey(), expectedTexts(n - 1)[0]);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->SelectedKey(), expectedTexts(n - 2)[0]);
+    EXPECT_EQ(grid->CurrentSelection().row, 2);
+    EXPECT_EQ(spy.count(), 2);
+
+    // An assistive technology selecting a row chooses it, and the keys go on from there.
+    grid->Fill(kQuery, kOrder);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_TRUE(table->tableInterface()->selectRow(4));
+    EXPECT_EQ(grid->SelectedKey(), expectedTexts(n - 5)[0]);
+    EXPECT_EQ(grid->CurrentSelection().column, 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->SelectedKey(), expectedTexts(n - 6)[0]);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(8, 1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->actionInterface(), nullptr);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(grid->SelectedKey(), expectedTexts(n - 9)[0]);
+}
+
 QM58_BOTH_KINDS(RecordGridTest);
 
 // Statistics and loan grids write their cells; the totals row stays the last row and stays
@@ -349,11 +451,12 @@ TEST(RecordGridDirect, TotalsRowStaysLastAndFrozen)
     ASSERT_NE(footer, nullptr);
     EXPECT_FALSE(footer->isRowHidden(totals - 1));
     EXPECT_TRUE(footer->isRowHidden(0));
-    EXPECT_EQ(footer->geometry().bottom(), grid.viewport()->geometry().bottom() + 20);
+    EXPECT_EQ(footer->geometry().top(), grid.viewport()->geometry().bottom() + 1);
     for (int target : {0, periods - 1}) {
         grid.scrollTo(m->index(target, 1));
         EXPECT_EQ(footer->rowAt(5), totals - 1);
     }
+    ExpectTotalsRowOnScreen(grid, totals, 57472);
 
     // Emptying the grid and filling again (the calculator's "重置" then "计算").
     m->SetRows(1);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "DbTestFixture.h"
+#include "GridChecks.h"
 #include "admin/AppConfig.h"
 #include "admin/ViewLimits.h"
 #include "core/GbkText.h"
@@ -160,6 +161,9 @@ TEST_P(ViewCountStatsWindowTest, LandlordsFirstThenCustomersAndRefresh)
     EXPECT_EQ(grid->CellText(1, 2), QStringLiteral("7"));
     EXPECT_EQ(grid->CellText(1, 3), QStringLiteral("2024-03-05"));
     EXPECT_EQ(grid->CellText(2, 1), QStringLiteral("1001"));
+    window.show();
+    for (int c = 1; c <= 3; ++c)
+        ExpectShownWhole(*grid, 1, c);
 
     Click(&window, QStringLiteral("客户统计"));
     EXPECT_EQ(grid->Records().Source(), QStringLiteral("Select ck_czy,ck_cs,ck_data from ckkhtj  order by ck_data DESC"));
@@ -217,6 +221,13 @@ TEST_F(LoanCalculatorWindowTest, CalculateShowsPeriodsAndTotalsRow)
     EXPECT_EQ(grid->CellColour(241, 2), 16777215u);
     EXPECT_TRUE(grid->IsFrozenRow(241));
     EXPECT_FALSE(grid->IsFrozenRow(240));
+    // The totals row is on the screen under the 240 periods, wherever they are scrolled.
+    window.show();
+    ExpectTotalsRowOnScreen(*window.Grid(), 241, 57472);
+    for (int c = 1; c <= 2; ++c) {
+        ExpectShownWhole(*window.Grid(), 240, c);
+        ExpectShownWhole(*window.Grid(), 241, c);
+    }
 
     // One year by equal principal: periods 1 to 12, totals row 13.
     Named<QRadioButton>(&window, QStringLiteral("等额本金"))->setChecked(true);

@@ -3,12 +3,18 @@
 const QList<ListColumn>& BuildingListColumns()
 {
     static const QList<ListColumn> columns{
-        {QStringLiteral("编号"), 100},     {QStringLiteral("名称"), 90},
-        {QStringLiteral("登记日期"), 65},  {QStringLiteral("楼盘地址"), 120},
-        {QStringLiteral("所属地段"), 50},  {QStringLiteral("宗地面积"), 50},
-        {QStringLiteral("密度"), 35},      {QStringLiteral("容积"), 35},
-        {QStringLiteral("绿化"), 35},      {QStringLiteral("车库"), 30},
-        {QStringLiteral("车位"), 30},      {QStringLiteral("周边环境"), 115},
+        {QStringLiteral("编号"), 100, WidestText::RecordNumber},
+        {QStringLiteral("名称"), 90},
+        {QStringLiteral("登记日期"), 65, WidestText::DateTime},
+        {QStringLiteral("楼盘地址"), 120},
+        {QStringLiteral("所属地段"), 50},
+        {QStringLiteral("宗地面积"), 50},
+        {QStringLiteral("密度"), 35, WidestText::Ratio},
+        {QStringLiteral("容积"), 35, WidestText::Ratio},
+        {QStringLiteral("绿化"), 35, WidestText::Ratio},
+        {QStringLiteral("车库"), 30},
+        {QStringLiteral("车位"), 30},
+        {QStringLiteral("周边环境"), 115},
     };
     return columns;
 }

@@ -3,7 +3,7 @@
 const QList<ListColumn>& LandlordListColumns()
 {
     static const QList<ListColumn> columns{
-        {QStringLiteral("编号"), 120},
+        {QStringLiteral("编号"), 120, WidestText::RecordNumber},
         {QStringLiteral("姓名"), 100},
         {QStringLiteral("备注"), 295},
     };

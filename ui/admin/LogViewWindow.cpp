@@ -13,6 +13,7 @@
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/RecordGrid.h"
+#include "ui/widgets/LabelText.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ LogViewWindow::LogViewWindow(QWidget* parent)
     grid_ = new RecordGrid(QStringLiteral("日志列表"), this);
     grid_->setGeometry(8, 8, 456, 410);
     grid_->SetUp({{QStringLiteral("工号"), 50},
-                  {QStringLiteral("日期"), 120},
+                  {QStringLiteral("日期"), 120, WidestText::DateTime},
                   {QStringLiteral("名称"), 50},
                   {QStringLiteral("详细信息"), 215}});
 
@@ -125,7 +126,7 @@ void LogViewWindow::Search()
         Messages::Show(this, Messages::ErrorTitle(), plan.error, MessageIcon::Critical);
     } else {
         grid_->Fill(plan.query, plan.order);
-        resultLabel_->setText(LogResultLabel(grid_->RecordCount()));
+        SetLabelText(resultLabel_, LogResultLabel(grid_->RecordCount()));
     }
     searchButton_->setEnabled(true);
 }

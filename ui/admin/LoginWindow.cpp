@@ -11,6 +11,7 @@
 #include "db/AppDatabase.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/LabelText.h"
 
 namespace {
 std::function<void(MainWindow&)>& afterLogin()
@@ -84,7 +85,7 @@ QString LoginWindow::Message() const
 
 void LoginWindow::showError(const QString& text)
 {
-    m_message->setText(text);
+    SetLabelText(m_message, text);
     m_message->setVisible(true);
     m_blink->start();
 }

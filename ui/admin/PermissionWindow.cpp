@@ -13,6 +13,7 @@
 #include "db/AppDatabase.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/LabelText.h"
 
 namespace {
 void showOutcome(QWidget* parent, const MessageOutcome& out)
@@ -106,7 +107,7 @@ void PermissionWindow::SelectOperator(int row)
     m_list->setCurrentItem(item);
     m_selectedId = item->text(0);
     m_selectedName = item->text(1);
-    m_selectedLabel->setText(m_selectedId);
+    SetLabelText(m_selectedLabel, m_selectedId);
     const PermissionFlags flags = ReadPermissions(m_selectedId);
     for (int i = 0; i < m_boxes.size(); ++i)
         m_boxes[i]->setChecked(flags[size_t(i)]);
@@ -131,7 +132,7 @@ void PermissionWindow::DeleteOperator()
     if (out.ok) {
         m_selectedId.clear();
         m_selectedName.clear();
-        m_selectedLabel->clear();
+        SetLabelText(m_selectedLabel, QString());
         FillOperators();
     }
 }

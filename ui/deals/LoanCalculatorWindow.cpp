@@ -12,6 +12,7 @@
 #include "admin/AppConfig.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/RecordGrid.h"
+#include "ui/widgets/LabelText.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ LoanCalculatorWindow::LoanCalculatorWindow(QWidget* parent)
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setGeometry(14, 418, 344, 52);
 
-    const auto showRate = [this] { monthlyRate_->setText(LoanCalculator::MonthlyRateText(rateBox_->text())); };
-    const auto showDescription = [this] { description_->setText(LoanCalculator::MethodDescription(Method())); };
+    const auto showRate = [this] { SetLabelText(monthlyRate_, LoanCalculator::MonthlyRateText(rateBox_->text())); };
+    const auto showDescription = [this] { SetLabelText(description_, LoanCalculator::MethodDescription(Method())); };
     connect(rateBox_, &QLineEdit::textChanged, this, showRate);
     connect(installments_, &QRadioButton::toggled, this, showDescription);
     connect(calculate, &QPushButton::clicked, this, &LoanCalculatorWindow::Calculate);
@@ -147,7 +148,7 @@ void LoanCalculatorWindow::Calculate()
 void LoanCalculatorWindow::Reset()
 {
     rateBox_->setText(QString::fromUtf8(LoanCalculator::kResetRate));
-    monthlyRate_->setText(QString::fromUtf8(LoanCalculator::kResetMonthlyRate));
+    SetLabelText(monthlyRate_, QString::fromUtf8(LoanCalculator::kResetMonthlyRate));
     amountBox_->clear();
     grid_->Model()->SetRows(1);
 }

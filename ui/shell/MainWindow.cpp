@@ -3,9 +3,12 @@
 #include "admin/OperatorSession.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QDateTime>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -17,6 +20,7 @@
 #include "admin/NavigationLayout.h"
 #include "ui/shell/AboutWindow.h"
 #include "ui/widgets/ClientSize.h"
+#include "ui/widgets/LabelText.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/shell/NavigationPanel.h"
 #include "ui/shell/NavigationPictures.h"
@@ -77,7 +81,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_clockTimer, &QTimer::timeout, this, [this] { TickClock(QDateTime::currentDateTime()); });
     m_clockTimer->start();
 
-    StatusPane(3)->setText(ClockText::Weekday(QDate::currentDate()));
+    SetLabelText(StatusPane(3), ClockText::Weekday(QDate::currentDate()));
     ResetNavigation();
     SetClientSize(this, kDesignedWidth, kDesignedHeight);
 }
@@ -132,9 +136,10 @@ void MainWindow::buildToolbar()
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
 
-    m_clock = new QLabel(QStringLiteral("00:00:00"), m_toolbar);
+    m_clock = new QLabel(m_toolbar);
     m_clock->setObjectName(QStringLiteral("clock"));
     m_clock->setAccessibleName(QStringLiteral("时钟"));
+    SetLabelText(m_clock, QStringLiteral("00:00:00"));
     m_clock->setFixedSize(142, 48);
     m_clock->setAlignment(Qt::AlignCenter);
     QFont clockFont = m_clock->font();
@@ -205,8 +210,9 @@ void MainWindow::buildStatusBar()
     const int widths[] = {150, 0, 200, 100};   // pane 1 takes what the others leave
     const QString texts[] = {OperatorPaneText(), QString(), QStringLiteral("系统时间"), QString()};
     for (int i = 0; i < 4; ++i) {
-        auto* pane = new QLabel(texts[i], bar);
+        auto* pane = new QLabel(bar);
         pane->setAccessibleName(QStringLiteral("状态栏第%1栏").arg(i + 1));
+        SetLabelText(pane, texts[i]);
         pane->setIndent(4);
         if (widths[i] > 0)
             pane->setFixedWidth(widths[i]);
@@ -227,7 +233,7 @@ QAction* MainWindow::ToolbarAction(const QString& text) const
 
 void MainWindow::SetBanner(const QString& richText)
 {
-    m_banner->setText(richText);
+    SetLabelText(m_banner, richText);
 }
 
 QString MainWindow::Banner() const
@@ -237,7 +243,7 @@ QString MainWindow::Banner() const
 
 void MainWindow::SetOperatorNumber(const QString& operatorId)
 {
-    StatusPane(0)->setText(OperatorPaneText() + operatorId);
+    SetLabelText(StatusPane(0), OperatorPaneText() + operatorId);
 }
 
 bool MainWindow::SetBackgroundPicture(const QString& path)
@@ -247,10 +253,10 @@ bool MainWindow::SetBackgroundPicture(const QString& path)
 
 void MainWindow::TickClock(const QDateTime& now)
 {
-    m_clock->setText(ClockText::Label(now.time()));
-    StatusPane(2)->setText(ClockText::StatusDateTime(now));
+    SetLabelText(m_clock, ClockText::Label(now.time()));
+    SetLabelText(StatusPane(2), ClockText::StatusDateTime(now));
     // Keep the weekday right when the program runs past midnight.
-    StatusPane(3)->setText(ClockText::Weekday(now.date()));
+    SetLabelText(StatusPane(3), ClockText::Weekday(now.date()));
 }
 
 void MainWindow::ResetNavigation()
@@ -305,13 +311,47 @@ QWidget* MainWindow::ShowTaskWindow(const QString& name, QWidget* window)
         window->setParent(this, window->windowFlags() | Qt::Window);
     window->setWindowModality(Qt::NonModal);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (window->accessibleName().isEmpty())
-        window->setAccessibleName(window->windowTitle());
+    // Its accessible name is its title, also when the window changes the title later.
+    window->setAccessibleName(window->windowTitle());
+    window->installEventFilter(this);
     m_taskWindows.insert(name, window);
+    if (!window->isVisible()) {
+        QSize size = window->size();
+        if (!window->testAttribute(Qt::WA_Resized) && window->sizeHint().isValid())
+            size = window->sizeHint();   // what showing it will give a window never resized
+        // The window manager's frame is not there before the window shows: take the main
+        // window's, so that the framed window is the one centred.
+        size += frameGeometry().size() - geometry().size();
+        window->move(TaskWindowPosition(size, QRect(m_work->mapToGlobal(QPoint(0, 0)), m_work->size()),
+                                        m_work->screen()->availableGeometry()));
+    }
     window->show();
     window->raise();
     window->activateWindow();
     return window;
+}
+
+QPoint MainWindow::TaskWindowPosition(const QSize& window, const QRect& workArea, const QRect& screen)
+{
+    QRect r(QPoint(0, 0), window);
+    r.moveCenter(workArea.center());
+    // A window wider or taller than the work area starts at its left or top edge (off the
+    // navigation panel) as long as the screen has room for it there, and stays on the screen.
+    r.moveLeft(std::max(r.left(), std::min(workArea.left(), screen.right() + 1 - r.width())));
+    r.moveTop(std::max(r.top(), std::min(workArea.top(), screen.bottom() + 1 - r.height())));
+    r.moveLeft(std::max(std::min(r.left(), screen.right() + 1 - r.width()), screen.left()));
+    r.moveTop(std::max(std::min(r.top(), screen.bottom() + 1 - r.height()), screen.top()));
+    return r.topLeft();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow())
+            window->setAccessibleName(window->windowTitle());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::CloseTaskWindows()

@@ -59,8 +59,13 @@ public:
     // Opens the task window registered under `name` as a non-modal child, or brings the
     // open one to the front; nullptr when no window is registered under that name.
     QWidget* OpenTaskWindow(const QString& name);
-    // Shows a window made elsewhere as the task window `name` (one instance per name).
+    // Shows a window made elsewhere as the task window `name` (one instance per name). A window
+    // not yet shown opens centred on the work area; its accessible name follows its title.
     QWidget* ShowTaskWindow(const QString& name, QWidget* window);
+    // Where a task window of this size opens: centred on the work area (screen coordinates),
+    // moved right or down to the work area's edge when it is larger and the screen has room,
+    // and never off the screen.
+    static QPoint TaskWindowPosition(const QSize& window, const QRect& workArea, const QRect& screen);
     // The open task window of this name, nullptr when it is not open.
     QWidget* TaskWindow(const QString& name) const;
 
@@ -100,6 +105,9 @@ public:
     void NewDeal();
     void LoanCalculator();
     void About();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // After a logout has run.

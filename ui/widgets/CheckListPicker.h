@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QItemSelection;
 class QListWidgetItem;
 class QToolButton;
 
@@ -34,7 +35,11 @@ public:
     int ItemCount() const;
 
     // Drops the list down under the box and gives it the focus; it hides when it loses it.
+    // From the keyboard: Alt+Down or F4 in the box (or Tab to the button and the space bar);
+    // in the list the arrows move, the space bar ticks, Enter or Escape closes it.
     void ShowList();
+    // Closes the list and gives the focus back to the box.
+    void HideList();
     bool IsListShown() const;
 
     QLineEdit* Box() const { return box_; }
@@ -49,6 +54,7 @@ protected:
 
 private:
     void itemChanged(QListWidgetItem* item);
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void syncFromState();
 
     QLineEdit* box_;

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -74,10 +76,13 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));
     applyLook(this);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetHorizontalScrolling(true);
 
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { currentCellChanged(current); });
+    // A click or a key press selects the row and moves the current cell together; an assistive
+    // technology selects the row alone. Both end here. The current cell alone (which Qt sets
+    // when the grid gets the focus) chooses nothing.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &RecordGrid::followChoice);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordGrid::followChoice);
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row() + 1); });
 
@@ -108,13 +113,31 @@ void RecordGrid::SetUp(const QList<Column>& columns, Mode mode)
     Refresh();
 }
 
+// The width a column gets: its own, or more when its widest text needs more in the grid's font.
+int RecordGrid::columnWidthFor(const Column& column) const
+{
+    if (column.width <= 0 || column.widest.isEmpty())
+        return column.width;
+    // The size the style gives a cell showing that text (as the item delegate asks it), and the
+    // cell line the view draws inside the column.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.font = font();
+    option.fontMetrics = fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.text = column.widest;
+    const int needed = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + 1;
+    return std::max(column.width, needed);
+}
+
 void RecordGrid::applyColumns()
 {
     setColumnWidth(0, 0);
     setColumnHidden(0, true);   // the fixed column never shows, also when scrolled left
     for (int i = 0; i < columns_.size(); ++i) {
         const int c = i + 1;
-        const int w = columns_[i].width;
+        const int w = columnWidthFor(columns_[i]);
         if (w > 0)
             setColumnWidth(c, w);
         setColumnHidden(c, w <= 0 || userHidden_.contains(c));
@@ -167,12 +190,64 @@ void RecordGrid::SetColumnShown(int column, bool shown)
     applyColumns();
 }
 
-void RecordGrid::currentCellChanged(const QModelIndex& current)
+int RecordGrid::firstShownColumn() const
 {
-    if (!current.isValid())
+    for (int c = 1; c < model_->Cols(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return 1;
+}
+
+// The chosen row is the highlighted one; its cell is the current cell when that lies in the row
+// (a click or a key press), else the row's first shown cell (an assistive technology selecting
+// the whole row), which then becomes current so that the keys go on from there.
+void RecordGrid::followChoice()
+{
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty()) {
+        if (!model_->CurrentSelection().IsEmpty()) {
+            model_->ClearSelection();
+            emit SelectionChanged(QString(), QString(), QString());
+        }
         return;
-    const RecordGridModel::Selection& s = model_->Select(current.row() + 1, current.column());
-    emit SelectionChanged(s.key, s.caption, s.detail);
+    }
+    const int row = selection.first().top();
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() && current.row() == row ? current.column() : firstShownColumn();
+    const RecordGridModel::Selection& chosen = model_->CurrentSelection();
+    if (chosen.row != row + 1 || chosen.column != column) {
+        const RecordGridModel::Selection& s = model_->Select(row + 1, column);
+        emit SelectionChanged(s.key, s.caption, s.detail);
+    }
+    if (current.row() != row)
+        selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+}
+
+void RecordGrid::focusInEvent(QFocusEvent* event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    QTableView::focusInEvent(event);
+    // Qt makes the first cell current when the view gets the focus without one. The operator
+    // has not chosen it, and a cursor there would look like a choice: take it away again. The
+    // first arrow key still starts at the top row.
+    if (!hadCurrent && currentIndex().isValid() && !selectionModel()->hasSelection())
+        selectionModel()->clearCurrentIndex();
+}
+
+void RecordGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyColumns();
+}
+
+// Rows go away only in the direct mode (a fill resets the whole model). Qt would move the
+// highlight to a neighbouring row, which the operator never chose: nothing stays chosen.
+void RecordGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    if (selectionModel()->hasSelection() || currentIndex().isValid())
+        selectionModel()->clear();
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void RecordGrid::showRowMenu(const QPoint& pos)
@@ -243,7 +318,7 @@ void RecordGrid::updateFrozenRows()
     if (frozen == 0) {
         if (footer_)
             footer_->hide();
-        setViewportMargins(0, 0, 0, 0);
+        keepFrozenMargin();
         return;
     }
     if (!footer_) {
@@ -263,9 +338,23 @@ void RecordGrid::updateFrozenRows()
     }
     for (int r = 0; r < rows; ++r)
         footer_->setRowHidden(r, r < rows - frozen);
-    setViewportMargins(0, 0, 0, frozen * kRowHeight);
+    keepFrozenMargin();
     footer_->show();
     placeFooter();
+}
+
+// The frozen rows take the bottom of the cell area: the scrolling rows end above them. The
+// table view sets the viewport margins for its headers on every layout (with no bottom margin),
+// so the margin is put back after each; setting it only when it differs ends the round of
+// layouts this starts.
+void RecordGrid::keepFrozenMargin()
+{
+    QMargins margins = viewportMargins();
+    const int bottom = frozenShown_ * kRowHeight;
+    if (margins.bottom() == bottom)
+        return;
+    margins.setBottom(bottom);
+    setViewportMargins(margins);
 }
 
 void RecordGrid::placeFooter()
@@ -280,5 +369,6 @@ void RecordGrid::placeFooter()
 void RecordGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    keepFrozenMargin();
     placeFooter();
 }

@@ -25,7 +25,13 @@
 // resizing, one row selected at a time, 5 rows per wheel notch, odd/even stripes from
 // CurrentGridColours(). A right click on the header offers every shown data column as a
 // tickable item (untick to hide it); a right click on a row selects it and shows the menu the
-// list builds with SetRowMenu.
+// list builds with SetRowMenu. A column given a widest text is at least as wide as that text
+// needs; when the columns then exceed the grid, it scrolls sideways instead of cutting them.
+//
+// The selection (SelectedKey, SelectionChanged) is the row the operator chose: a click, a key
+// press or an assistive technology selecting it. It is the row highlighted in the view, never
+// merely the view's current cell: getting the focus (back from a message box, say) does not
+// choose a row, and every fill forgets the choice, so edit, view and delete ask again.
 #include <QColor>
 #include <QList>
 #include <QTableView>
@@ -42,7 +48,8 @@ QColor WindowsColour(quint32 colour);
 class RecordGrid : public QTableView {
     Q_OBJECT
 public:
-    using Column = ListColumn;   // header and width in pixels; 0 hides the column
+    // Header, width (0 hides the column) and the widest text the column must show whole.
+    using Column = ListColumn;
     using Mode = RecordGridModel::Mode;
     static constexpr int kRowHeight = 20;
     static constexpr int kWheelRows = 5;
@@ -55,7 +62,7 @@ public:
     void SetRowColourRule(RecordGridModel::RowColourRule rule) { model_->SetRowColourRule(std::move(rule)); }
     // The column whose text is the selection's caption (default 2).
     void SetCaptionColumn(int column) { model_->SetCaptionColumn(column); }
-    // Lets the wide lists scroll sideways (vertical scrolling only by default).
+    // Whether the list may scroll sideways when its columns are wider than the grid (default on).
     void SetHorizontalScrolling(bool on);
     // Right-button menu of a row: the list adds its actions for data row `row`.
     void SetRowMenu(std::function<void(QMenu& menu, int row)> build) { rowMenu_ = std::move(build); }
@@ -83,20 +90,27 @@ public:
     bool IsColumnShown(int column) const { return !isColumnHidden(column); }
 
 signals:
-    // The current cell changed to (row, column): the selection convention's three texts.
+    // The operator chose a cell: the selection convention's three texts (all empty when the
+    // choice was withdrawn, for instance by unselecting the row).
     void SelectionChanged(const QString& key, const QString& caption, const QString& detail);
     void RowDoubleClicked(int row);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void applyColumns();
-    void currentCellChanged(const QModelIndex& current);
+    int columnWidthFor(const Column& column) const;
+    int firstShownColumn() const;
+    void followChoice();
     void showRowMenu(const QPoint& pos);
     void showHeaderMenu(const QPoint& pos);
     void updateFrozenRows();
+    void keepFrozenMargin();
     void placeFooter();
 
     RecordGridModel* model_;

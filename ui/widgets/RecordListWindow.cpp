@@ -8,6 +8,7 @@
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
 #include "ui/widgets/ExportAction.h"
+#include "ui/widgets/LabelText.h"
 #include "ui/widgets/ListWindowParts.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/RecordWindowParts.h"
@@ -47,10 +48,8 @@ RecordListWindow::RecordListWindow(const Setup& setup, QWidget* parent)
         connect(b, &QPushButton::clicked, this, &RecordListWindow::Refresh);
     connect(grid_, &RecordGrid::SelectionChanged, this,
             [this](const QString& key, const QString& caption, const QString& detail) {
-                selectedNumber_ = key;
-                selectedName_ = caption;
-                status_->setText(caption);
-                detail_->setText(detail);
+                SetLabelText(status_, caption);
+                SetLabelText(detail_, detail);
                 emit selectionChanged(key);
             });
 }
@@ -62,9 +61,9 @@ QPushButton* RecordListWindow::Button(const QString& text) const
 
 void RecordListWindow::Fill(const QString& query)
 {
-    status_->setText(grid_->Fill(query, RecordGridModel::OrderByKeyDesc(setup_.key)));
-    selectedNumber_.clear();
-    selectedName_.clear();
+    // The fill forgets the grid's selection: row actions ask for a new one.
+    SetLabelText(status_, grid_->Fill(query, RecordGridModel::OrderByKeyDesc(setup_.key)));
+    SetLabelText(detail_, QString());
     emit selectionChanged({});
 }
 
@@ -91,7 +90,7 @@ bool RecordListWindow::AllowedOnSelection(const QString& permission, const QStri
         Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
         return false;
     }
-    if (selectedNumber_.isEmpty()) {
+    if (SelectedNumber().isEmpty()) {
         Messages::Show(this, Messages::ErrorTitle(), selectFirst, MessageIcon::Critical);
         return false;
     }

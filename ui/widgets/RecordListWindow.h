@@ -1,9 +1,9 @@
 #pragma once
 // The frame every list window of records shares: an optional big title, the search strip, a
 // row of action buttons, the record grid over the list's query (newest key first) and the
-// status row. It keeps the row the operator selected (cleared by every fill), checks a row
-// action's permission and selection, shows a delete's outcome and refills, and exports the
-// list. A list window adds its own actions on top.
+// status row. Row actions work on the row the operator chose in the grid (which every fill
+// forgets); the frame checks a row action's permission and selection, shows a delete's outcome
+// and refills, and exports the list. A list window adds its own actions on top.
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -46,9 +46,9 @@ public:
     // 导出: the list as shown, to its spreadsheet file.
     void Export();
 
-    // The row the operator last selected (empty after every fill): its key and caption.
-    QString SelectedNumber() const { return selectedNumber_; }
-    QString SelectedName() const { return selectedName_; }
+    // The row the operator chose in the grid (empty after every fill): its key and caption.
+    QString SelectedNumber() const { return grid_->SelectedKey(); }
+    QString SelectedName() const { return grid_->CurrentSelection().caption; }
 
 signals:
     // The selected row changed: its key, empty after a fill.
@@ -79,6 +79,4 @@ private:
     QLabel* status_;
     QLabel* detail_;
     QList<QPushButton*> buttons_;
-    QString selectedNumber_;
-    QString selectedName_;
 };

@@ -1,0 +1,94 @@
+#include "ui/shell/DesktopSetup.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRawFont>
+#include <QTranslator>
+#include <QWidget>
+
+namespace {
+
+const QString kProgramFontFamily = QStringLiteral("WenQuanYi Micro Hei");
+constexpr int kProgramFontPoints = 9;
+
+// A plain widget that is a window is a window; inside another window it stays a client area.
+class WindowOrClientAccessible : public QAccessibleWidget
+{
+public:
+    explicit WindowOrClientAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
+};
+
+// Asked for each class of an object from the most derived up, before Qt's own factory: Qt's
+// widget classes are answered by Qt on the way, so only widgets deriving straight from QWidget
+// get here.
+QAccessibleInterface* windowAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object && object->isWidgetType())
+        return new WindowOrClientAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void PrepareDesktop()
+{
+    UseProgramFont();
+    LoadQtChineseTranslations();
+    InstallWindowAccessibility();
+}
+
+void UseProgramFont()
+{
+    if (QFontDatabase::families().contains(kProgramFontFamily)) {
+        QFont font(kProgramFontFamily);
+        font.setPointSize(kProgramFontPoints);
+        QApplication::setFont(font);
+        return;
+    }
+    // Without it, Chinese texts still need a font with CJK glyphs behind the default.
+    QFont font = QApplication::font();
+    if (QRawFont::fromFont(font).supportsCharacter(U'房'))
+        return;
+    for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+        QStringList families = font.families();
+        if (families.isEmpty())
+            families << font.family();
+        families << family;
+        font.setFamilies(families);
+        QApplication::setFont(font);
+        return;
+    }
+}
+
+bool LoadQtChineseTranslations()
+{
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
+}
+
+void InstallWindowAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    QAccessible::installFactory(windowAccessibleFactory);
+    installed = true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the program sets up on the desktop before its first window: the font every window is
+// laid out for, Qt's own texts in Chinese, and windows that assistive technologies see as
+// windows. The program and the tests call PrepareDesktop, so tests see the screens as the
+// operator does.
+
+// All three below.
+void PrepareDesktop();
+
+// The program's font: WenQuanYi Micro Hei at 9 points, whose Chinese and Latin letters the
+// list columns and window sizes are laid out for. When it is not installed, the default font
+// stays, with any installed font that has Chinese glyphs behind it.
+void UseProgramFont();
+
+// Loads Qt's Chinese translations of its own dialogs, buttons and menus ("取消", "文件名",
+// the context menu of text boxes). False when they are not installed (the texts stay English).
+bool LoadQtChineseTranslations();
+
+// A plain top-level widget (every task window) reports the accessible role Window instead of
+// Qt's default Client, so screen readers and UI automation announce and list it as a window.
+void InstallWindowAccessibility();
