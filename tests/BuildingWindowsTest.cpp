@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "admin/LookupLists.h"
@@ -377,9 +378,12 @@ TEST_P(BuildingWindowsTest, ListShowsNumbersDatesAndRatiosWhole)
     EXPECT_EQ(w.Grid()->CellText(1, 1).size(), 16);
     for (int c : {1, 3, 7, 8, 9})
         ExpectShownWhole(*w.Grid(), 1, c);
-    // Columns that fit keep their widths.
+    // Columns that fit keep their widths; the window is wide enough for all of them.
     EXPECT_EQ(w.Grid()->columnWidth(2), 90);
     EXPECT_EQ(w.Grid()->columnWidth(12), 115);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Grid()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(w.width(), BuildingListWindow::kWidth);
 }
 
 QM58_BOTH_KINDS(BuildingWindowsTest);

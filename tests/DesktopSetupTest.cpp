@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 
@@ -45,6 +46,9 @@ TEST(DesktopSetupTest, QtsOwnButtonsMenusAndDialogsSpeakChinese)
     EXPECT_FALSE(all.contains(QStringLiteral("Cancel"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("Look in"))) << all.toStdString();
     EXPECT_TRUE(dialog.nameFilters().contains(QStringLiteral("所有文件 (*)")));
+    // The type of a folder in its list, and the calendar's names.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("文件夹"));
+    EXPECT_EQ(QLocale().monthName(3), QStringLiteral("三月"));
 }
 
 TEST(DesktopSetupTest, TheProgramFontIsWenQuanYiMicroHeiAtNinePoints)

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRawFont>
@@ -35,6 +36,30 @@ QAccessibleInterface* windowAccessibleFactory(const QString& className, QObject*
         return new WindowOrClientAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
+
+// Texts of Qt's file dialog (the file types in its list) that Qt's Chinese catalogue leaves
+// untranslated.
+class MissingQtTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 || !source)
+            return QString();
+        static const QHash<QByteArray, QString> texts{
+            {"Folder", QStringLiteral("文件夹")}, {"File", QStringLiteral("文件")},
+            {"%1 File", QStringLiteral("%1 文件")}, {"Drive", QStringLiteral("驱动器")},
+            {"Unknown", QStringLiteral("未知")},  {"Shortcut", QStringLiteral("快捷方式")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
 
 }  // namespace
 
@@ -73,6 +98,11 @@ bool LoadQtChineseTranslations()
     static QTranslator* installed = nullptr;
     if (installed)
         return true;
+    // Texts Qt takes from the locale (month and day names of the calendar, file type names of
+    // the file dialog) in Chinese too. Numbers and dates the program writes are formatted
+    // explicitly and do not depend on it.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QCoreApplication::installTranslator(new MissingQtTexts(QCoreApplication::instance()));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))

@@ -13,7 +13,9 @@ void PrepareDesktop();
 void UseProgramFont();
 
 // Loads Qt's Chinese translations of its own dialogs, buttons and menus ("取消", "文件名",
-// the context menu of text boxes). False when they are not installed (the texts stay English).
+// the context menu of text boxes), with the few file-type names they lack, and makes Chinese
+// (China) the default locale. False when the translations are not installed (Debian package
+// qt6-translations-l10n; Qt's texts then stay English).
 bool LoadQtChineseTranslations();
 
 // A plain top-level widget (every task window) reports the accessible role Window instead of

@@ -180,6 +180,15 @@ int RecordGrid::BottomRow() const
     return r < 0 ? rows : r + 1;
 }
 
+int RecordGrid::FullWidth() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 1; c < model_->Cols(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return width;
+}
+
 void RecordGrid::SetColumnShown(int column, bool shown)
 {
     if (column < 1 || column >= model_->Cols())

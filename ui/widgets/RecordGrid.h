@@ -85,6 +85,10 @@ public:
     Recordset& Records() { return model_->Records(); }
     RecordGridModel* Model() const { return model_; }
 
+    // The width that shows every column without scrolling sideways: the shown columns, the
+    // vertical scroll bar and the frame.
+    int FullWidth() const;
+
     // Whether data column `column` is shown (the header menu changes it).
     void SetColumnShown(int column, bool shown);
     bool IsColumnShown(int column) const { return !isColumnHidden(column); }

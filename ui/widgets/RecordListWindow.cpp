@@ -38,7 +38,8 @@ RecordListWindow::RecordListWindow(const Setup& setup, QWidget* parent)
 
     grid_ = new RecordGrid(setup.title, this);
     grid_->SetUp(setup.columns, setup.mode);
-    grid_->setMinimumSize(setup.gridMinimum);
+    // Columns widened to show whole numbers and dates widen the list rather than scroll.
+    grid_->setMinimumSize(setup.gridMinimum.expandedTo(QSize(grid_->FullWidth(), 0)));
     layout->addWidget(grid_, 1);
     layout->addLayout(MakeStatusRow(this, &status_, &detail_));
 
