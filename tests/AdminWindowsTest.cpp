@@ -2,6 +2,7 @@
 #include "DbTestFixture.h"
 #include "GridChecks.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "ui/admin/LogViewWindow.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/admin/ProjectTypesWindow.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/widgets/RecordGrid.h"
 
 namespace {
@@ -113,6 +115,22 @@ TEST_P(AdminWindowsTest, LogViewerListsAndSearches)
     byName<QPushButton>(&window, QStringLiteral("全部日志"))->click();
     EXPECT_EQ(grid->RecordCount(), 3);
     EXPECT_EQ(result->text(), QStringLiteral("未查询到记录"));   // unchanged by 全部日志
+}
+
+// Opened from the main window, the window is an accessible window whose name follows the title
+// it takes from the chosen type.
+TEST_P(AdminWindowsTest, ProjectTypesWindowIsNamedByItsChangingTitle)
+{
+    MainWindow main;
+    auto* window = static_cast<ProjectTypesWindow*>(main.ShowTaskWindow(QStringLiteral("项目类型"), new ProjectTypesWindow));
+    ASSERT_NE(window, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Window);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("项目类型"));
+    window->TakeType(QStringLiteral("房屋朝向"));
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral(" 项目类型--房屋朝向"));
+    window->close();
 }
 
 TEST_P(AdminWindowsTest, ProjectTypesEditsEntriesOfTheTakenTable)

@@ -334,9 +334,13 @@ TEST_P(BuildingWindowsTest, RowActionsActOnlyOnTheRowTheOperatorChose)
     ASSERT_EQ(before.size(), 3);
     ASSERT_EQ(before.last(), used);
 
+    // The record count and the chosen row's name are read out by assistive technologies.
+    EXPECT_EQ(w.StatusLabel()->accessibleDescription(), QStringLiteral("共 3 条记录"));
+
     // The chosen top row is deleted; 删除 again finds nothing chosen.
     click(1);
     EXPECT_EQ(w.SelectedNumber(), before[0]);
+    EXPECT_EQ(w.StatusLabel()->accessibleDescription(), QStringLiteral("金色家园"));
     w.Button(QStringLiteral("删除"))->click();
     EXPECT_EQ(messages_.Last().text, QStringLiteral("删除成功！"));
     focusBack();

@@ -72,6 +72,9 @@ TEST_P(LoginWindowsTest, ErrorsBlinkInTheWindowAndSuccessUpdatesTheMainWindow)
     w.PasswordBox()->setText(QStringLiteral("124"));
     w.Submit();
     EXPECT_EQ(w.Message(), QStringLiteral("口令错误！"));
+    // Read out by assistive technologies under the label's own name.
+    EXPECT_EQ(w.MessageLabel()->accessibleName(), QStringLiteral("登录提示"));
+    EXPECT_EQ(w.MessageLabel()->accessibleDescription(), QStringLiteral("口令错误！"));
     // Only digits reach the number box.
     w.NumberBox()->clear();
     QTest::keyClicks(w.NumberBox(), QStringLiteral("10a01"));
