@@ -465,6 +465,17 @@ TEST(RecordGridDirect, TotalsRowStaysLastAndFrozen)
     EXPECT_TRUE(m->CellText(2, 1).isEmpty());
     EXPECT_TRUE(grid.isRowHidden(1));
     EXPECT_FALSE(grid.isRowHidden(0));
+    EXPECT_TRUE(footer->isRowHidden(0));
+    EXPECT_FALSE(footer->isRowHidden(1));
+    m->SetCellText(2, 1, QStringLiteral("合计："));
+    m->SetCellColour(2, 1, 57472);
+    ExpectTotalsRowOnScreen(grid, 2, 57472);
+    // A new column table resets the model: the footer still shows only the totals row.
+    grid.SetUp({{QStringLiteral("期数"), 160}, {QStringLiteral("月偿还金额"), 163}}, RecordGrid::Mode::Direct);
+    m->SetRows(4);
+    EXPECT_TRUE(footer->isRowHidden(0));
+    EXPECT_TRUE(footer->isRowHidden(1));
+    EXPECT_FALSE(footer->isRowHidden(2));
 }
 
 TEST(RecordGridDirect, StripesFollowTheColourSettings)

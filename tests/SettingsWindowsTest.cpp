@@ -237,6 +237,10 @@ TEST_F(LoanCalculatorWindowTest, CalculateShowsPeriodsAndTotalsRow)
     ASSERT_EQ(grid->Rows(), 14);
     EXPECT_EQ(grid->CellText(12, 1), QStringLiteral("12期"));
     EXPECT_EQ(grid->CellText(13, 1), QStringLiteral("合计："));
+    ExpectTotalsRowOnScreen(*window.Grid(), 13, 57472);
+    // Calculating again over as many periods keeps the totals row, not the first period, below.
+    Click(&window, QStringLiteral("计算"));
+    ExpectTotalsRowOnScreen(*window.Grid(), 13, 57472);
 
     rate->setText(QStringLiteral("利率"));
     EXPECT_EQ(monthly->text(), QStringLiteral("0.00000"));

@@ -343,13 +343,27 @@ void RecordGrid::updateFrozenRows()
         footer_->setAccessibleName(accessibleName() + QStringLiteral(" 合计行"));
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
                 &QScrollBar::setValue);
+        // The footer learns of new rows after this grid (its connections to the model are
+        // younger) and shows them all: hide the scrolling ones again once it has.
+        connect(model_, &QAbstractItemModel::rowsInserted, footer_, [this] { hideFooterRows(); });
+        connect(model_, &QAbstractItemModel::rowsRemoved, footer_, [this] { hideFooterRows(); });
+        connect(model_, &QAbstractItemModel::modelReset, footer_, [this] { hideFooterRows(); });
         applyColumns();
     }
-    for (int r = 0; r < rows; ++r)
-        footer_->setRowHidden(r, r < rows - frozen);
+    hideFooterRows();
     keepFrozenMargin();
     footer_->show();
     placeFooter();
+}
+
+// The footer shows only the frozen rows.
+void RecordGrid::hideFooterRows()
+{
+    if (!footer_)
+        return;
+    const int rows = model_->rowCount();
+    for (int r = 0; r < rows; ++r)
+        footer_->setRowHidden(r, r < rows - frozenShown_);
 }
 
 // The frozen rows take the bottom of the cell area: the scrolling rows end above them. The

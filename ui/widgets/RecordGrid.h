@@ -114,6 +114,7 @@ private:
     void showRowMenu(const QPoint& pos);
     void showHeaderMenu(const QPoint& pos);
     void updateFrozenRows();
+    void hideFooterRows();
     void keepFrozenMargin();
     void placeFooter();
 
