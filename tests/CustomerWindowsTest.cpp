@@ -1,12 +1,15 @@
 // The customer windows offscreen, on both kinds: what the operator types, sees and is told.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "DbTestFixture.h"
 #include "admin/AppConfig.h"
@@ -432,6 +435,53 @@ TEST_P(CustomerWindowsTest, ListWindowColoursSearchesGuardsDeletesExportsAndShar
     EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("共 1 条记录"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT log_info FROM log WHERE log_name='删除'")),
               QStringLiteral("1001 [删除客户] 李四"));
+}
+
+// 修改, 查看 and 删除 act only on a row the operator chose: after a delete or a refused one, the
+// refilled list has no chosen row (nor a shared selected customer), also when the grid gets the
+// focus back from the message box.
+TEST_P(CustomerWindowsTest, RowActionsActOnlyOnTheRowTheOperatorChose)
+{
+    customer(QStringLiteral("KH1"), QStringLiteral("张三丰"), QStringLiteral("111"), QStringLiteral("求购"));
+    customer(QStringLiteral("KH2"), QStringLiteral("李四"), QStringLiteral("222"), QStringLiteral("求租"));
+    customer(QStringLiteral("KH3"), QStringLiteral("王五"), QStringLiteral("333"), QStringLiteral("求租"));
+    exec(QStringLiteral("INSERT INTO kfxx (kf_id, fy_id, kh_id) VALUES ('KF1', 'FY1', 'KH2')"));
+    grant({"修改客户", "删除客户", "查看客户"});
+    CustomerListWindow w;
+    w.show();
+    RecordGrid* grid = w.Grid();
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 2)).center());
+    };
+    const auto focusBack = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(grid, &in);
+    };
+    const auto expectOnlyAskedToChoose = [&](const char* button) {
+        messages_.Clear();
+        const int views = scalar(QStringLiteral("SELECT count(*) FROM ckkhtj")).toInt();
+        w.Button(QString::fromUtf8(button))->click();
+        EXPECT_EQ(messages_.Texts().join(QLatin1Char('|')).toStdString(), "请选择被操作客户") << button;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM khxx")), QStringLiteral("2")) << button;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ckkhtj")).toInt(), views) << button;
+        EXPECT_TRUE(SelectedCustomer().isEmpty()) << button;
+    };
+
+    click(1);
+    ASSERT_EQ(w.SelectedNumber(), QStringLiteral("KH3"));
+    w.Button(QStringLiteral("删除"))->click();
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("删除成功！"));
+    focusBack();
+    for (const char* button : {"删除", "查看", "修改"})
+        expectOnlyAskedToChoose(button);
+
+    click(1);
+    ASSERT_EQ(w.SelectedNumber(), QStringLiteral("KH2"));
+    w.Button(QStringLiteral("删除"))->click();
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("客户已被使用无法删除"));
+    focusBack();
+    for (const char* button : {"修改", "查看", "删除"})
+        expectOnlyAskedToChoose(button);
 }
 
 QM58_BOTH_KINDS(CustomerWindowsTest);
