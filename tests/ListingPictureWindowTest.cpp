@@ -340,9 +340,12 @@ TEST_P(ListingPictureWindowTest, PendingPicturesStayInTheEntryWindowsList)
     EXPECT_EQ(w->PositionLabel()->text(), QStringLiteral("共有2张 正在显示第1张"));
 
     // The entry window empties its list (重置) while the picture window is open.
+    QSignalSpy reloaded(w.data(), &ListingPictureWindow::countChanged);
     pending.clear();
     w->NextPage();
     EXPECT_EQ(w->Count(), 0);
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_EQ(reloaded.last().at(0).toInt(), 0);
     EXPECT_EQ(w->PositionLabel()->text(), QStringLiteral("共有0张 正在显示第1张"));
     EXPECT_TRUE(w->Area()->Current().isNull());
 }

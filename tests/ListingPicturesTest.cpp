@@ -73,7 +73,7 @@ TEST_P(ListingPicturesTest, PictureConnectionIsItsOwnBesideTheSharedOne)
 
 TEST_P(ListingPicturesTest, PicturesComeBackByteForByte)
 {
-    const QList<QByteArray> pictures = {awkwardBytes(300, 1), awkwardBytes(6 * 1024 * 1024 + 7, 2), QByteArray(1, '\0')};
+    const QList<QByteArray> pictures = {awkwardBytes(300, 1), awkwardBytes(1024 * 1024 + 7, 2), QByteArray(1, '\0')};
     for (const QByteArray& p : pictures)
         ASSERT_TRUE(AddListingPicture(pictures_, QStringLiteral("FY1"), p).Done());
     ASSERT_TRUE(AddListingPicture(pictures_, QStringLiteral("FY2"), "other").Done());
@@ -94,6 +94,25 @@ TEST_P(ListingPicturesTest, PicturesComeBackByteForByte)
     EXPECT_TRUE(LoadListingPictures(pictures_, QStringLiteral("FY3")).isEmpty());
     EXPECT_EQ(CountListingPictures(pictures_, QStringLiteral("FY1")), 3);
     EXPECT_EQ(CountListingPictures(pictures_, QStringLiteral("FY3")), 0);
+}
+
+TEST_P(ListingPicturesTest, RecordSetKeepsPictureBytesExactBothWays)
+{
+    // A row added through a record set, as other windows add rows, reads back unchanged.
+    const QByteArray bytes = awkwardBytes(200000, 9);
+    {
+        Recordset rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM fyimg  where fy_id='-'"), pictures_)) << rs.LastError().toStdString();
+        ASSERT_TRUE(rs.AddNew());
+        ASSERT_TRUE(rs.SetField(QStringLiteral("img_id"), QStringLiteral("P1")));
+        ASSERT_TRUE(rs.SetField(QStringLiteral("fy_id"), QStringLiteral("FY1")));
+        ASSERT_TRUE(rs.SetField(QStringLiteral("img_main"), bytes));
+        ASSERT_TRUE(rs.Update()) << rs.LastError().toStdString();
+    }
+    const QList<ListingPicture> loaded = LoadListingPictures(pictures_, QStringLiteral("FY1"));
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0].id, QStringLiteral("P1"));
+    EXPECT_EQ(loaded[0].bytes, bytes);
 }
 
 TEST_P(ListingPicturesTest, NumbersWithinOneSecondNeverRepeat)

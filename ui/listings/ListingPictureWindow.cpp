@@ -99,10 +99,13 @@ void ListingPictureWindow::Reload()
 {
     if (!pending_)
         return;
+    const int before = pager_.Count();
     pictures_.SetPictures(*pending_);
     pager_.Open(int(pending_->size()));
     showPicture(pager_.Index());
     refresh();
+    if (pager_.Count() != before)
+        emit countChanged(pager_.Count());
 }
 
 bool ListingPictureWindow::pendingMatches() const

@@ -77,7 +77,8 @@ public:
     QPushButton* DeleteButton() const { return delete_; }
 
 signals:
-    // The number of pictures changed (after "打开" or "删除").
+    // The number of pictures changed: after "打开" or "删除", or when the pending list was found
+    // changed by its owner.
     void countChanged(int n);
 
 protected:

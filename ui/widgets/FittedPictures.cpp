@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QScreen>
 
+#include <system_error>
+
 void FittedPictures::SetPictures(const QList<QByteArray>& pictures)
 {
     entries_.clear();
@@ -117,8 +119,12 @@ void FittedPictures::Prefetch(int index)
     if (e.decodedOnce || e.decoding.valid())
         return;
     // The bytes travel by value (shared, thread-safe count); the reader is used on one thread only.
-    e.decoding = std::async(std::launch::async, &FittedPictures::decode, e.bytes, decodeBound()).share();
-    ++decodes_;
+    try {
+        e.decoding = std::async(std::launch::async, &FittedPictures::decode, e.bytes, decodeBound()).share();
+        ++decodes_;
+    } catch (const std::system_error&) {
+        // No thread to spare: the picture is decoded when it is shown.
+    }
 }
 
 bool FittedPictures::IsPicture(const QByteArray& bytes)
