@@ -23,19 +23,19 @@ QByteArray awkwardBytes(int size, quint32 seed)
 
 }  // namespace
 
-class ListingPicturesTest : public DbTest {
+class ListingPicturesTest : public StoreTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        StoreTest::SetUp();
+        // The clock moves on in some tests.
         SetNumberClock([this] { return now_; });
         ASSERT_TRUE(OpenPictureDatabase(pictures_)) << pictures_.LastError().toStdString();
     }
     void TearDown() override
     {
         pictures_.Close();
-        SetNumberClock(nullptr);
-        DbTest::TearDown();
+        StoreTest::TearDown();
     }
     // Every row of fyimg as "img_id fy_id size", ordered by number.
     QStringList rows()
