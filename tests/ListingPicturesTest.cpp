@@ -122,11 +122,11 @@ TEST_P(ListingPicturesTest, NumbersWithinOneSecondNeverRepeat)
     EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY1"), "a").id, kStamp + QStringLiteral("-1"));
     EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY2"), "b").id, kStamp + QStringLiteral("-2"));
     ASSERT_TRUE(StorePendingPictures(pictures_, QStringLiteral("FY3"), {"c", "d"}).Done());
-    // A gap left by a deleted picture is filled first.
+    // A number freed by a deleted picture is not given again: later pictures get later numbers.
     ASSERT_TRUE(DeleteListingPicture(pictures_, QStringLiteral("FY1"), kStamp + QStringLiteral("-1")).Done());
-    EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY1"), "e").id, kStamp + QStringLiteral("-1"));
-    EXPECT_EQ(rows(), QStringList({kStamp + QStringLiteral("-1 FY1 1"), kStamp + QStringLiteral("-2 FY2 1"),
-                                   kStamp + QStringLiteral("-3 FY3 1"), kStamp + QStringLiteral("-4 FY3 1")}));
+    EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY1"), "e").id, kStamp + QStringLiteral("-5"));
+    EXPECT_EQ(rows(), QStringList({kStamp + QStringLiteral("-2 FY2 1"), kStamp + QStringLiteral("-3 FY3 1"),
+                                   kStamp + QStringLiteral("-4 FY3 1"), kStamp + QStringLiteral("-5 FY1 1")}));
     // The next second starts again at 1.
     now_ = now_.addSecs(1);
     EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY1"), "f").id, QStringLiteral("20240506140303-1"));
@@ -175,6 +175,27 @@ TEST_P(ListingPicturesTest, PendingPicturesAreStoredAllOrNone)
     EXPECT_TRUE(pictures_.InTransaction());
     ASSERT_TRUE(pictures_.RollbackTrans());
     EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_P(ListingPicturesTest, PicturesAreReadInTheOrderTheyWereStored)
+{
+    // Twelve pictures in one second (t-10 sorts before t-2 as text), more a second later, and
+    // rows deleted and added in between so that the server kind reuses their space.
+    QList<QByteArray> first;
+    for (int i = 1; i <= 12; ++i)
+        first << QByteArray::number(i);
+    ASSERT_TRUE(StorePendingPictures(pictures_, QStringLiteral("FY1"), first).Done());
+    ASSERT_TRUE(StorePendingPictures(pictures_, QStringLiteral("FY2"), {"x", "y", "z"}).Done());
+    ASSERT_TRUE(DeleteListingPictures(pictures_, QStringLiteral("FY2")).Done());
+    now_ = now_.addSecs(1);
+    ASSERT_TRUE(AddListingPicture(pictures_, QStringLiteral("FY1"), "13").Done());
+    ASSERT_TRUE(DeleteListingPicture(pictures_, QStringLiteral("FY1"), kStamp + QStringLiteral("-3")).Done());
+    now_ = now_.addSecs(1);
+    ASSERT_TRUE(AddListingPicture(pictures_, QStringLiteral("FY1"), "14").Done());
+    QStringList order;
+    for (const ListingPicture& p : LoadListingPictures(pictures_, QStringLiteral("FY1")))
+        order << QString::fromLatin1(p.bytes);
+    EXPECT_EQ(order, QString("1 2 4 5 6 7 8 9 10 11 12 13 14").split(QLatin1Char(' ')));
 }
 
 TEST_P(ListingPicturesTest, PictureIsDeletedByItsNumberAndItsListing)

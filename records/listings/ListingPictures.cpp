@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include "admin/LookupLists.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
@@ -38,16 +40,36 @@ std::optional<QSet<QString>> takenNumbers(DbConnection& connection, const QStrin
     return taken;
 }
 
-// `count` numbers stamp-n, n = 1, 2, … skipping those taken.
+// The running number of a picture number "stamp-n"; 0 when it has none.
+int runningNumber(const QString& id)
+{
+    const qsizetype dash = id.lastIndexOf(QLatin1Char('-'));
+    return dash < 0 ? 0 : id.mid(dash + 1).toInt();
+}
+
+// `count` numbers stamp-n after the highest n taken in that second, so that the numbers also
+// keep the order in which pictures were stored.
 QStringList freeNumbers(const QString& stamp, const QSet<QString>& taken, qsizetype count)
 {
+    int last = 0;
+    for (const QString& id : taken)
+        last = qMax(last, runningNumber(id));
     QStringList numbers;
-    for (int n = 1; numbers.size() < count; ++n) {
-        const QString candidate = stamp + QLatin1Char('-') + QString::number(n);
-        if (!taken.contains(candidate))
-            numbers << candidate;
-    }
+    for (qsizetype i = 1; i <= count; ++i)
+        numbers << stamp + QLatin1Char('-') + QString::number(last + i);
     return numbers;
+}
+
+// Whether picture number a was stored before b: by time stamp, then by running number.
+bool storedBefore(const QString& a, const QString& b)
+{
+    const QString stampA = a.section(QLatin1Char('-'), 0, -2);
+    const QString stampB = b.section(QLatin1Char('-'), 0, -2);
+    if (stampA != stampB)
+        return stampA < stampB;
+    const int na = runningNumber(a);
+    const int nb = runningNumber(b);
+    return na != nb ? na < nb : a < b;
 }
 
 bool anyStored(DbConnection& connection, const QStringList& numbers)
@@ -126,6 +148,10 @@ QList<ListingPicture> LoadListingPictures(DbConnection& pictures, const QString&
     }
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
         list.append({rs.GetText(QStringLiteral("img_id")), rs.GetField(QStringLiteral("img_main")).toByteArray()});
+    // The server kind returns rows in the order of their place in the file, which changes as
+    // space is reused: show them in the order they were stored.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ListingPicture& a, const ListingPicture& b) { return storedBefore(a.id, b.id); });
     if (error)
         error->clear();
     return list;

@@ -24,16 +24,16 @@ struct ListingPicture
 // the path of "图片数据库路径". False (with the reason in its LastError()) when it cannot.
 bool OpenPictureDatabase(DbConnection& connection);
 
-// Every picture of the listing, read in one query, in the order the database returns them.
+// Every picture of the listing, read in one query, in the order they were stored (by number).
 // Empty, with the engine's text in *error, when they cannot be read.
 QList<ListingPicture> LoadListingPictures(DbConnection& pictures, const QString& listingId,
                                           QString* error = nullptr);
 // How many pictures the listing has; nullopt when they cannot be counted.
 std::optional<int> CountListingPictures(DbConnection& pictures, const QString& listingId);
 
-// Stores one picture of a stored listing at once. Its number is NumberStamp() + "-" + the first
-// running number not yet taken in that second, so pictures added within one second (here or on
-// another workstation) never share a number. Done with the new number as id, or Failed with
+// Stores one picture of a stored listing at once. Its number is NumberStamp() + "-" + the running
+// number after the highest taken in that second, so pictures added within one second (here or
+// on another workstation) never share a number. Done with the new number as id, or Failed with
 // "保存失败：…".
 RecordOutcome AddListingPicture(DbConnection& pictures, const QString& listingId, const QByteArray& bytes);
 
@@ -49,7 +49,7 @@ RecordOutcome DeleteListingPictures(DbConnection& pictures, const QString& listi
 RecordOutcome DeleteListingPictures(const QString& listingId);
 
 // Stores the pictures collected for a new listing, in list order, as rows t-1, t-2, … sharing
-// one time stamp t (running numbers already taken in that second are skipped), all in one
+// one time stamp t (after the running numbers already taken in that second), all in one
 // transaction: either every picture is stored or none. Done (id: the listing number) also when
 // there is nothing to store; Failed with "保存失败：…".
 RecordOutcome StorePendingPictures(DbConnection& pictures, const QString& listingId,
