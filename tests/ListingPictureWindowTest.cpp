@@ -3,7 +3,10 @@
 #include "DbTestFixture.h"
 
 #include <QBuffer>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +15,14 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include "admin/OperatorSession.h"
 #include "records/listings/ListingPictures.h"
+#include "records/listings/ListingStore.h"
+#include "records/listings/SelectedListing.h"
+#include "ui/listings/ListingEditWindow.h"
+#include "ui/listings/ListingEntryWindow.h"
+#include "ui/listings/ListingForm.h"
+#include "ui/listings/ListingViewWindow.h"
 #include "ui/listings/ListingPictureWindow.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/PictureArea.h"
@@ -402,3 +412,143 @@ TEST_P(ListingPictureWindowTest, LargePhotosAreDecodedOncePerPicture)
 }
 
 QM58_BOTH_KINDS(ListingPictureWindowTest);
+
+// The listing windows' "+" beside "图片信息": which picture window opens, and what reaches
+// "图片信息" and the picture database.
+class ListingPictureOpenersTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        Session().LoggedIn = true;
+        ASSERT_TRUE(files_.isValid());
+        ASSERT_TRUE(OpenPictureDatabase(pictures_)) << pictures_.LastError().toStdString();
+    }
+    void TearDown() override
+    {
+        pictures_.Close();
+        SetSelectedListing({});
+        StoreTest::TearDown();
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = files_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static void typeInto(QLineEdit* box, const QString& text)
+    {
+        box->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+    }
+    QString storedListing()
+    {
+        ListingRecord r;
+        r.dealType = QStringLiteral("出租");
+        r.name = QStringLiteral("甲");
+        r.buildingName = QStringLiteral("阳光花园");
+        r.buildingAddress = QStringLiteral("解放路1号");
+        r.landlordName = QStringLiteral("张三");
+        r.landlordPhone = QStringLiteral("13800000000");
+        r.rentArea = QStringLiteral("60");
+        r.rent = QStringLiteral("1500");
+        r.rentFloor = QStringLiteral("1500");
+        r.minimumTerm = QStringLiteral("3");
+        const RecordOutcome added = AddListing(r, false);
+        EXPECT_TRUE(added.Done()) << added.message.toStdString();
+        return added.id;
+    }
+    static QList<ListingPictureWindow*> pictureWindows(QWidget* owner)
+    {
+        return owner->findChildren<ListingPictureWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    QTemporaryDir files_;
+    DbConnection pictures_;
+    RecordingMessages messages_;
+};
+
+TEST_P(ListingPictureOpenersTest, NewListingStoresItsPendingPicturesUnderItsNumber)
+{
+    ListingEntryWindow entry;
+    entry.show();
+    ListingForm* form = entry.Form();
+    entry.OpenPictures();
+    ASSERT_EQ(pictureWindows(&entry).size(), 1);
+    ListingPictureWindow* w = pictureWindows(&entry).first();
+    EXPECT_EQ(w->Variant(), PictureVariant::Pending);
+    EXPECT_TRUE(w->isVisible());
+    const QByteArray first = solidPicture(kColours[0], QSize(40, 30), "JPG");
+    const QByteArray second = solidPicture(kColours[1], QSize(40, 30), "BMP");
+    ASSERT_TRUE(w->AddFile(file(QStringLiteral("1.jpg"), first)));
+    ASSERT_TRUE(w->AddFile(file(QStringLiteral("2.bmp"), second)));
+    EXPECT_EQ(form->PictureCount()->text(), QStringLiteral("2"));
+    EXPECT_EQ(entry.PendingPictures(), QList<QByteArray>({first, second}));
+    // "+" again raises the same window.
+    entry.OpenPictures();
+    EXPECT_EQ(pictureWindows(&entry).size(), 1);
+    EXPECT_EQ(CountListingPictures(pictures_, QString()), 0);
+
+    typeInto(form->Box(QStringLiteral("房源名称")), QStringLiteral("阳光花园3-2-501"));
+    typeInto(form->Box(QStringLiteral("所在楼盘")), QStringLiteral("阳光花园"));
+    typeInto(form->Box(QStringLiteral("楼盘地址")), QStringLiteral("解放路1号"));
+    typeInto(form->Box(QStringLiteral("房东姓名")), QStringLiteral("张三"));
+    typeInto(form->Box(QStringLiteral("房东电话")), QStringLiteral("13800000000"));
+    typeInto(form->Box(QStringLiteral("租赁面积")), QStringLiteral("90"));
+    typeInto(form->Box(QStringLiteral("租赁价格")), QStringLiteral("2500"));
+    typeInto(form->Box(QStringLiteral("租赁底价")), QStringLiteral("2300"));
+    typeInto(form->Box(QStringLiteral("起租时间")), QStringLiteral("12"));
+    ASSERT_TRUE(entry.Add()) << messages_.Last().text.toStdString();
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("添加成功！"));
+    const QStringList ids = firstColumn(QStringLiteral("SELECT fy_id FROM fyxx"));
+    ASSERT_EQ(ids.size(), 1);
+    const QList<ListingPicture> stored = LoadListingPictures(pictures_, ids.first());
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].id, QStringLiteral("20240506140302-1"));
+    EXPECT_EQ(stored[0].bytes, first);
+    EXPECT_EQ(stored[1].id, QStringLiteral("20240506140302-2"));
+    EXPECT_EQ(stored[1].bytes, second);
+    // The window is empty for the next listing, and so is the open picture window.
+    EXPECT_EQ(form->PictureCount()->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->PositionLabel()->text(), QStringLiteral("共有0张 正在显示第1张"));
+    EXPECT_TRUE(w->Area()->Current().isNull());
+}
+
+TEST_P(ListingPictureOpenersTest, EditAndViewWindowsCountAndOpenTheStoredPictures)
+{
+    const QString id = storedListing();
+    ASSERT_TRUE(StorePendingPictures(pictures_, id, {solidPicture(kColours[0], QSize(40, 30), "JPG"),
+                                                     solidPicture(kColours[1], QSize(40, 30), "JPG")})
+                    .Done());
+    SetSelectedListing(id);
+    {
+        ListingViewWindow view;
+        EXPECT_EQ(view.Form()->PictureCount()->text(), QStringLiteral("2"));
+        view.OpenPictures();
+        ASSERT_EQ(pictureWindows(&view).size(), 1);
+        EXPECT_EQ(pictureWindows(&view).first()->Variant(), PictureVariant::StoredReadOnly);
+        EXPECT_EQ(pictureWindows(&view).first()->PositionLabel()->text(), QStringLiteral("共有2张 正在显示第1张"));
+    }
+    ListingEditWindow edit;
+    EXPECT_EQ(edit.Form()->PictureCount()->text(), QStringLiteral("2"));
+    edit.OpenPictures();
+    ASSERT_EQ(pictureWindows(&edit).size(), 1);
+    ListingPictureWindow* w = pictureWindows(&edit).first();
+    EXPECT_EQ(w->Variant(), PictureVariant::StoredEditable);
+    EXPECT_EQ(w->ListingId(), id);
+    w->Delete();
+    EXPECT_EQ(edit.Form()->PictureCount()->text(), QStringLiteral("1"));
+    ASSERT_TRUE(w->AddFile(file(QStringLiteral("a.jpg"), solidPicture(kColours[2], QSize(40, 30), "JPG"))));
+    ASSERT_TRUE(w->AddFile(file(QStringLiteral("b.jpg"), solidPicture(kColours[0], QSize(40, 30), "JPG"))));
+    EXPECT_EQ(edit.Form()->PictureCount()->text(), QStringLiteral("3"));
+    // Stored at once: they stay although the edit window is left without "修改".
+    edit.close();
+    EXPECT_EQ(CountListingPictures(pictures_, id), 3);
+}
+
+QM58_BOTH_KINDS(ListingPictureOpenersTest);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/widgets/ClientSize.h"
@@ -254,4 +255,26 @@ void ListingPictureWindow::placeControls()
         x += kButtonWidth + kGap;
     }
     label_->setGeometry(x + kGap, h - kRowFromBottom, qMax(0, w - x - 2 * kGap), kRowHeight);
+}
+
+ListingPictureWindow* ShowListingPictures(QWidget* owner, PictureVariant variant, QList<QByteArray>* pending,
+                                          const QString& listingId, QLineEdit* countBox)
+{
+    const auto open = owner->findChildren<ListingPictureWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    for (ListingPictureWindow* window : open) {
+        // A closed one is only waiting to be deleted.
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return window;
+        }
+    }
+    auto* window = new ListingPictureWindow(variant, pending, listingId, owner);
+    if (countBox)
+        QObject::connect(window, &ListingPictureWindow::countChanged, countBox,
+                         [countBox](int n) { countBox->setText(QString::number(n)); });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }

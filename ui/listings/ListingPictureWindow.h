@@ -26,6 +26,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class PictureArea;
 
@@ -112,3 +113,9 @@ private:
     QPushButton* delete_ = nullptr;
     QLabel* label_;
 };
+
+// The picture window of a listing window: one per `owner` (one already open is raised), made as
+// a child window of `owner`, so that it closes with it. When given, `countBox` shows the number
+// of pictures after every change.
+ListingPictureWindow* ShowListingPictures(QWidget* owner, PictureVariant variant, QList<QByteArray>* pending,
+                                          const QString& listingId, QLineEdit* countBox = nullptr);
