@@ -231,6 +231,31 @@ bool DbConnection::Execute(const QString& sql, int* affected)
     return true;
 }
 
+bool DbConnection::ExecuteBound(const QString& sql, const QVariantList& values, int* affected)
+{
+    if (affected)
+        *affected = 0;
+    if (!IsOpen()) {
+        lastError_ = QStringLiteral("数据库未连接");
+        return false;
+    }
+    QSqlQuery q(Database());
+    if (!q.prepare(Translate(sql))) {
+        lastError_ = EngineErrorText(q.lastError());
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        lastError_ = EngineErrorText(q.lastError());
+        return false;
+    }
+    if (affected)
+        *affected = q.numRowsAffected();
+    lastError_.clear();
+    return true;
+}
+
 bool DbConnection::BeginTrans()
 {
     if (!IsOpen()) {

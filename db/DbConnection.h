@@ -2,6 +2,7 @@
 // One database connection, opened by a connection text of either kind.
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include "db/SqlDialect.h"
 
 class DbConnection {
@@ -18,6 +19,8 @@ public:
     bool IsOpen() const;
     // Runs one statement; affected receives the number of rows changed.
     bool Execute(const QString& sql, int* affected = nullptr);
+    // Runs one statement with a ? for each value, bound in order (byte blocks stay bytes).
+    bool ExecuteBound(const QString& sql, const QVariantList& values, int* affected = nullptr);
     QString LastError() const { return lastError_; }
 
     bool BeginTrans();

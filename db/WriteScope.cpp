@@ -2,16 +2,9 @@
 
 #include "db/AppDatabase.h"
 
-namespace {
+WriteScope::WriteScope() : WriteScope(SharedDb().connection) {}
 
-DbConnection& conn()
-{
-    return SharedDb().connection;
-}
-
-}  // namespace
-
-WriteScope::WriteScope() : own_(!conn().InTransaction()) {}
+WriteScope::WriteScope(DbConnection& connection) : conn_(connection), own_(!connection.InTransaction()) {}
 
 WriteScope::~WriteScope()
 {
@@ -22,7 +15,7 @@ bool WriteScope::Begin()
 {
     if (!own_)
         return true;
-    open_ = conn().BeginTrans();
+    open_ = conn_.BeginTrans();
     return open_;
 }
 
@@ -31,13 +24,13 @@ bool WriteScope::Commit()
     if (!own_)
         return true;
     open_ = false;
-    return conn().CommitTrans();
+    return conn_.CommitTrans();
 }
 
 void WriteScope::Rollback()
 {
     if (own_ && open_) {
         open_ = false;
-        conn().RollbackTrans();
+        conn_.RollbackTrans();
     }
 }

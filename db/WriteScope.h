@@ -1,19 +1,23 @@
 #pragma once
-// Transaction guard for the writes of one action on the shared connection.
+// Transaction guard for the writes of one action on a connection (the shared one unless
+// another is given, such as a picture window's own connection).
 //
 // Begin() opens a transaction unless one is already open; then the scope joins it and the
 // caller that opened it decides (Begin and Commit answer true and do nothing). A transaction
 // the scope opened is rolled back unless committed, also when the scope is left early.
 
+class DbConnection;
+
 class WriteScope
 {
 public:
     WriteScope();
+    explicit WriteScope(DbConnection& connection);
     ~WriteScope();
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
 
-    // False (with the engine's text in SharedDb().connection.LastError()) when it cannot open.
+    // False (with the engine's text in the connection's LastError()) when it cannot open.
     bool Begin();
     // False when the commit failed; the connection has then rolled the transaction back.
     bool Commit();
@@ -21,6 +25,7 @@ public:
     void Rollback();
 
 private:
+    DbConnection& conn_;
     bool own_;
     bool open_ = false;
 };

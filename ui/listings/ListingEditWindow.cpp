@@ -6,9 +6,12 @@
 #include <QVBoxLayout>
 
 #include "db/AppDatabase.h"
+#include "db/DbConnection.h"
+#include "records/listings/ListingPictures.h"
 #include "records/listings/ListingStore.h"
 #include "records/listings/SelectedListing.h"
 #include "ui/listings/ListingForm.h"
+#include "ui/listings/ListingPictureWindow.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/RecordWindowParts.h"
 
@@ -69,12 +72,12 @@ void ListingEditWindow::Reset()
 void ListingEditWindow::OpenPictures()
 {
     SetSelectedListing(id_);
-    // Opens the picture window on the listing's stored pictures, editable; its count changes
-    // go to 图片信息.
+    ShowListingPictures(this, PictureVariant::StoredEditable, nullptr, id_, form_->PictureCount());
 }
 
 int ListingEditWindow::storedPictureCount() const
 {
-    // The number of the listing's rows in the picture database.
-    return 0;
+    // A count that cannot be read shows 0, like any failed read.
+    DbConnection pictures;
+    return CountListingPictures(pictures, id_).value_or(0);
 }

@@ -12,12 +12,14 @@
 #include "records/NameSuggestions.h"
 #include "records/buildings/BuildingStore.h"
 #include "records/landlords/LandlordStore.h"
+#include "records/listings/ListingPictures.h"
 #include "records/listings/ListingStore.h"
 #include "ui/buildings/BuildingEntryWindow.h"
 #include "ui/buildings/BuildingWindows.h"
 #include "ui/landlords/LandlordEntryWindow.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingForm.h"
+#include "ui/listings/ListingPictureWindow.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/TaskWindowRegistry.h"
 #include "ui/widgets/CheckListPicker.h"
@@ -118,6 +120,7 @@ void ListingEntryWindow::Reset()
     form_->SelfNumber()->Reset();
     pictures_.clear();
     showPictureCount();
+    reloadPictureWindow();
     ReleaseBuilding();
     ReleaseLandlord();
 }
@@ -216,21 +219,27 @@ void ListingEntryWindow::LandlordButtonClicked()
 
 void ListingEntryWindow::OpenPictures()
 {
-    // Opens the picture window on pictures_ (pending variant); its count changes go to
-    // showPictureCount().
+    // A child window of this one, which owns pictures_: it closes with it and never outlives
+    // the list.
+    ShowListingPictures(this, PictureVariant::Pending, &pictures_, {}, form_->PictureCount());
 }
 
 RecordOutcome ListingEntryWindow::storePendingPictures(const QString& listingId)
 {
-    Q_UNUSED(listingId);
-    // Stores pictures_ in the picture database under listingId.
-    return RecordOutcome::Success(RecordText::Added);
+    return StorePendingPictures(listingId, pictures_);
 }
 
 void ListingEntryWindow::SetPendingPictures(const QList<QByteArray>& pictures)
 {
     pictures_ = pictures;
     showPictureCount();
+    reloadPictureWindow();
+}
+
+void ListingEntryWindow::reloadPictureWindow()
+{
+    for (ListingPictureWindow* window : findChildren<ListingPictureWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        window->Reload();
 }
 
 void ListingEntryWindow::showPictureCount()

@@ -69,6 +69,8 @@ private:
     void buildingLeft(const QString& text);
     void landlordLeft(const QString& text);
     void showPictureCount();
+    // An open picture window shows pictures_ anew after this window changed them.
+    void reloadPictureWindow();
     RecordOutcome storePendingPictures(const QString& listingId);
 
     ListingForm* form_;
