@@ -12,12 +12,15 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "db/SqlTranslator.h"
+#include "db/StatementWatchdog.h"
 
 namespace {
 
 QAtomicInt connectionCounter;
+QAtomicInt lockWaitMs = 5000;
 
 // The desktop engine's val(): the leading decimal number of a text (blanks ignored), 0 when none.
 void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -98,6 +101,67 @@ DbConnection::~DbConnection()
     Close();
 }
 
+int DbConnection::LockWaitMilliseconds()
+{
+    return lockWaitMs.loadRelaxed();
+}
+
+void DbConnection::SetLockWaitMilliseconds(int milliseconds)
+{
+    lockWaitMs.storeRelaxed(qMax(1, milliseconds));
+}
+
+QString DbConnection::NotOpenText() const
+{
+    if (lost_)
+        return lostText_;
+    // After a failed open its reason says more than "not connected".
+    return lastError_.isEmpty() ? QStringLiteral("数据库未连接") : lastError_;
+}
+
+QString DbConnection::ErrorText(const QSqlError& error)
+{
+    switch (FaultOf(error)) {
+    case EngineFault::Locked:
+        return EngineFaultText::Locked;
+    case EngineFault::ConnectionLost:
+        lost_ = true;
+        inTransaction_ = false;
+        lostText_ = EngineFaultText::ConnectionLost + QStringLiteral("（") + EngineErrorText(error) + QStringLiteral("）");
+        return lostText_;
+    default:
+        return EngineErrorText(error);
+    }
+}
+
+DbConnection::WriteWait::WriteWait(DbConnection& connection) : connection_(&connection)
+{
+    if (connection.Kind() == DbKind::Mdb) {
+        // SQLite waits for the file by its busy handler; the bound may have changed since open.
+        if (connection.sqliteHandle_)
+            sqlite3_busy_timeout(static_cast<sqlite3*>(connection.sqliteHandle_), LockWaitMilliseconds());
+        return;
+    }
+    if (connection.Kind() != DbKind::Fdb || !connection.IsOpen())
+        return;
+    const QVariant handle = connection.Database().driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(std::uint32_t)))
+        return;
+    const std::uint32_t attachment = *static_cast<const std::uint32_t*>(handle.constData());
+    if (!attachment)
+        return;
+    if (!connection.watchdog_)
+        connection.watchdog_ = std::make_unique<StatementWatchdog>();
+    connection.watchdog_->Arm(attachment, LockWaitMilliseconds());
+    armed_ = true;
+}
+
+DbConnection::WriteWait::~WriteWait()
+{
+    if (armed_ && connection_->watchdog_)
+        connection_->watchdog_->Disarm();
+}
+
 QSqlDatabase DbConnection::Database() const
 {
     return QSqlDatabase::database(name_, false);
@@ -133,6 +197,17 @@ bool DbConnection::Open(const QString& connectionText)
         return false;
     }
 
+    // A local file of no bytes opens as an empty SQLite database and fails late on Firebird:
+    // it is never a database of the program, so it is refused by name here.
+    const bool onServer = !path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char(':'));
+    if (!onServer) {
+        const QFileInfo file(path);
+        if (file.isFile() && file.size() == 0) {
+            lastError_ = QStringLiteral("数据库文件“") + path + QStringLiteral("”是空文件（0 字节），不是可用的数据库");
+            return false;
+        }
+    }
+
     if (dialect_.Kind() == DbKind::Mdb) {
         const QFileInfo info(path);
         if (!info.isFile()) {
@@ -141,7 +216,8 @@ bool DbConnection::Open(const QString& connectionText)
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // The file is the desktop kind's lock: a writer waits for it at most the common bound.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMilliseconds()));
         if (!db.open()) {
             lastError_ = EngineErrorText(db.lastError());
             db = QSqlDatabase();
@@ -162,6 +238,7 @@ bool DbConnection::Open(const QString& connectionText)
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+            sqliteHandle_ = h;
             if (h)
                 sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sqliteVal, nullptr, nullptr);
@@ -173,7 +250,7 @@ bool DbConnection::Open(const QString& connectionText)
         db.setPassword(fbCreds.password);
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!db.open()) {
-            lastError_ = EngineErrorText(db.lastError());
+            lastError_ = QStringLiteral("无法打开数据库“") + path + QStringLiteral("”：") + EngineErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             return false;
@@ -181,30 +258,36 @@ bool DbConnection::Open(const QString& connectionText)
     }
     lastError_.clear();
     inTransaction_ = false;
+    lost_ = false;
     return true;
 }
 
 bool DbConnection::Close()
 {
+    if (watchdog_)
+        watchdog_->Stop();
+    sqliteHandle_ = nullptr;
     if (!QSqlDatabase::contains(name_)) {
         lastError_.clear();
+        lost_ = false;
         return true;
     }
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (inTransaction_)
+        if (inTransaction_ && !lost_)
             db.rollback();
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
     inTransaction_ = false;
+    lost_ = false;
     lastError_.clear();
     return true;
 }
 
 bool DbConnection::IsOpen() const
 {
-    return QSqlDatabase::contains(name_) && Database().isOpen();
+    return !lost_ && QSqlDatabase::contains(name_) && Database().isOpen();
 }
 
 QString DbConnection::Translate(const QString& sql) const
@@ -217,12 +300,13 @@ bool DbConnection::Execute(const QString& sql, int* affected)
     if (affected)
         *affected = 0;
     if (!IsOpen()) {
-        lastError_ = QStringLiteral("数据库未连接");
+        lastError_ = NotOpenText();
         return false;
     }
     QSqlQuery q(Database());
+    const WriteWait wait(*this);
     if (!q.exec(Translate(sql))) {
-        lastError_ = EngineErrorText(q.lastError());
+        lastError_ = ErrorText(q.lastError());
         return false;
     }
     if (affected)
@@ -234,7 +318,7 @@ bool DbConnection::Execute(const QString& sql, int* affected)
 bool DbConnection::BeginTrans()
 {
     if (!IsOpen()) {
-        lastError_ = QStringLiteral("数据库未连接");
+        lastError_ = NotOpenText();
         return false;
     }
     if (inTransaction_) {
@@ -242,8 +326,17 @@ bool DbConnection::BeginTrans()
         return false;
     }
     QSqlDatabase db = Database();
-    if (!db.transaction()) {
-        lastError_ = EngineErrorText(db.lastError());
+    if (dialect_.Kind() == DbKind::Mdb) {
+        // Takes the file's write lock at once (waiting at most the bound for it): a deferred
+        // BEGIN would read first and could then meet another writer without waiting at all.
+        const WriteWait wait(*this);
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            lastError_ = ErrorText(begin.lastError());
+            return false;
+        }
+    } else if (!db.transaction()) {
+        lastError_ = ErrorText(db.lastError());
         return false;
     }
     inTransaction_ = true;
@@ -259,8 +352,9 @@ bool DbConnection::CommitTrans()
     }
     QSqlDatabase db = Database();
     if (!db.commit()) {
-        lastError_ = EngineErrorText(db.lastError());
-        db.rollback();
+        lastError_ = ErrorText(db.lastError());
+        if (!lost_)
+            db.rollback();
         inTransaction_ = false;
         return false;
     }
@@ -278,7 +372,7 @@ bool DbConnection::RollbackTrans()
     QSqlDatabase db = Database();
     inTransaction_ = false;
     if (!db.rollback()) {
-        lastError_ = EngineErrorText(db.lastError());
+        lastError_ = ErrorText(db.lastError());
         return false;
     }
     lastError_.clear();
