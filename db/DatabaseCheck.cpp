@@ -11,6 +11,16 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
     const QString named = QStringLiteral("数据库“") + connection.Path() + QStringLiteral("”");
     if (!connection.IsOpen())
         return named + QStringLiteral("未能打开：") + connection.LastError();
+    const bool fb = connection.Kind() == DbKind::Fdb;
+    // The engine's own catalogue first: a file that opens but cannot even list its tables is
+    // damaged, not lacking them.
+    {
+        QSqlQuery q(connection.Database());
+        q.setForwardOnly(true);
+        if (!q.exec(fb ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS") : QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))
+            || !q.next())
+            return named + QStringLiteral("已损坏，无法读取：") + connection.ErrorText(q.lastError());
+    }
     const QStringList expected = SchemaTables(connection.Kind(), part);
     QSet<QString> present;
     for (const QString& table : connection.Database().tables(QSql::Tables))
@@ -25,7 +35,6 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
         return named + QStringLiteral("缺少本程序的数据表：") + missing.join(QStringLiteral("、"));
     // Reading one row of each table reaches its first pages: a file cut short or damaged fails
     // here rather than in the middle of the operator's work.
-    const bool fb = connection.Kind() == DbKind::Fdb;
     for (const QString& table : expected) {
         QSqlQuery q(connection.Database());
         q.setForwardOnly(true);

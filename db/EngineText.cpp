@@ -37,12 +37,12 @@ EngineFault FaultOf(const QSqlError& e)
     if (containsAny(text, {"Error writing data to the connection", "Error reading data from the connection",
                            "connection lost to database", "Unable to complete network request",
                            "connection shutdown", "database shutdown", "connection rejected by remote",
-                           "335544727", "335544726", "335544741", "335544721", "335545069", "335544528"}))
+                           "335544727", "335544726", "335544741", "335544721", "335544856", "335544528"}))
         return EngineFault::ConnectionLost;
     if (containsAny(text, {"operation was cancelled", "update conflicts with concurrent update",
                            "lock conflict on no wait transaction", "lock time-out on wait transaction",
                            "database is locked", "database table is locked", "335544794", "335544336",
-                           "335544345", "335544510"}))
+                           "335544345", "335544451", "335544510"}))
         return EngineFault::Locked;
     return EngineFault::Other;
 }

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include "DbTestFixture.h"
 
 #include "admin/LookupLists.h"

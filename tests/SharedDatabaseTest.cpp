@@ -2,6 +2,8 @@
 // both kinds and through the test server.
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include "DbTestFixture.h"
 
 #include "admin/LookupLists.h"
@@ -89,8 +91,8 @@ TEST_P(SharedDatabaseTest, SaveOnARowAnotherWorkstationHoldsEndsWithinTheBound)
     }
     EXPECT_EQ(countRows(QStringLiteral("lpxx")), 0);
     EXPECT_EQ(logRows(), (QStringList{QStringLiteral("添加|1001 [添加新楼盘] 阳光花园"),
-                                      QStringLiteral("修改|1001 [修改楼盘信息] 阳光新城"),
-                                      QStringLiteral("删除|1001 [删除楼盘信息] 阳光花园")}));
+                                      QStringLiteral("修改|1001 [修改楼盘] 阳光新城"),
+                                      QStringLiteral("删除|1001 [删除楼盘] 阳光花园")}));
 }
 
 TEST_P(SharedDatabaseTest, NumberStoredMeanwhileByAnotherWorkstationTakesTheNextSuffix)
