@@ -2,6 +2,9 @@
 #include "db/EngineText.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -78,6 +81,22 @@ void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, ok ? d : 0.0);
 }
 
+// SQLite's busy handler: waits for the file another connection holds, in short steps, until
+// the common bound has passed. SQLite's own handler sleeps up to 100 ms between tries, and a
+// workstation saving one record after another releases the file for far shorter than that,
+// so the other could wait out the whole bound although the file was free again and again.
+int waitForFile(void*, int tries)
+{
+    // A connection is used by one thread, and one wait ends before the next begins.
+    thread_local QElapsedTimer since;
+    if (tries == 0)
+        since.start();
+    if (since.elapsed() >= DbConnection::LockWaitMilliseconds())
+        return 0;
+    QThread::usleep(500 + QRandomGenerator::global()->bounded(1500));
+    return 1;
+}
+
 // The value of key=... in a connection text, up to the next ';'.
 QString textValue(const QString& text, const QString& key)
 {
@@ -136,12 +155,7 @@ QString DbConnection::ErrorText(const QSqlError& error)
 
 DbConnection::WriteWait::WriteWait(DbConnection& connection) : connection_(&connection)
 {
-    if (connection.Kind() == DbKind::Mdb) {
-        // SQLite waits for the file by its busy handler; the bound may have changed since open.
-        if (connection.sqliteHandle_)
-            sqlite3_busy_timeout(static_cast<sqlite3*>(connection.sqliteHandle_), LockWaitMilliseconds());
-        return;
-    }
+    // SQLite waits for the file in its busy handler (waitForFile), which reads the bound itself.
     if (connection.Kind() != DbKind::Fdb || !connection.IsOpen())
         return;
     const QVariant handle = connection.Database().driver()->handle();
@@ -239,6 +253,8 @@ bool DbConnection::Open(const QString& connectionText)
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
             sqliteHandle_ = h;
+            if (h)
+                sqlite3_busy_handler(h, waitForFile, nullptr);
             if (h)
                 sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sqliteVal, nullptr, nullptr);

@@ -37,29 +37,30 @@ TEST_P(ConcurrentAddsTest, TwoWorkstationsAddingAThousandEachLoseNothing)
     EXPECT_EQ(countRows(QStringLiteral("lpxx")), 2 * kEach);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT lp_id) FROM lpxx")).toLongLong(), 2 * kEach);
     // Every building has its log row, and every log row its building.
-    QStringList expected;
+    QSet<QString> expected;
     for (const QString& tag : tags)
         for (int i = 0; i < kEach; ++i)
-            expected << QStringLiteral("添加|1001 [添加新楼盘] %1楼%2").arg(tag).arg(i);
-    QStringList logged;
+            expected << QStringLiteral("%1楼%2").arg(tag).arg(i);
+    const QString logHead = QStringLiteral("添加|1001 [添加新楼盘] ");
+    QSet<QString> logged, stored;
+    qint64 logRows = 0;
     {
         Recordset rs;
         ASSERT_TRUE(rs.Open(QStringLiteral("SELECT log_name, log_info FROM log"), conn())) << rs.LastError().toStdString();
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++logRows) {
+            const QString row = rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
+            if (row.startsWith(logHead))
+                logged << row.mid(logHead.size());
+        }
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT lp_name FROM lpxx"), conn())) << rs.LastError().toStdString();
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            logged << rs.GetText(0) + QLatin1Char('|') + rs.GetText(1);
+            stored << rs.GetText(0);
     }
-    expected.sort();
-    logged.sort();
-    EXPECT_EQ(logged, expected);
-    QStringList names;
-    {
-        Recordset rs;
-        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT lp_name FROM lpxx"), conn()));
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            names << QStringLiteral("添加|1001 [添加新楼盘] ") + rs.GetText(0);
-    }
-    names.sort();
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(logRows, 2 * kEach);
+    EXPECT_TRUE(logged == expected) << (expected - logged).size() << " adds without their log row, "
+                                    << (logged - expected).size() << " log rows of no add";
+    EXPECT_TRUE(stored == expected) << (expected - stored).size() << " adds missing, "
+                                    << (stored - expected).size() << " rows not added";
 }
 
 QM58_KINDS_AND_SERVER(ConcurrentAddsTest);

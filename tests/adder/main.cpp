@@ -5,6 +5,7 @@
 //
 // Prints "added N failed M" and every failure's message; exits 0 when every add was saved.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -37,12 +38,15 @@ int main(int argc, char** argv)
         BuildingRecord r;
         r.name = QStringLiteral("%1楼%2").arg(tag).arg(i);
         r.address = QStringLiteral("%1路%2号").arg(tag).arg(i);
+        QElapsedTimer timer;
+        timer.start();
         const RecordOutcome o = AddBuilding(r, false);
         if (o.Done()) {
             ++added;
         } else {
             ++failed;
-            std::fprintf(stderr, "%s: %s\n", qPrintable(r.name), qPrintable(o.message));
+            std::fprintf(stderr, "%s (%lld ms): %s\n", qPrintable(r.name), qlonglong(timer.elapsed()),
+                         qPrintable(o.message));
         }
     }
     std::printf("added %d failed %d\n", added, failed);
