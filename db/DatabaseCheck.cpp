@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSet>
 
+#include "db/ColumnSizes.h"
 #include "db/DbConnection.h"
 
 QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
@@ -21,7 +22,7 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
             || !q.next())
             return named + QStringLiteral("已损坏，无法读取：") + connection.ErrorText(q.lastError());
     }
-    const QStringList expected = SchemaTables(connection.Kind(), part);
+    const QStringList expected = SchemaTableNames(part == SchemaPart::Pictures);
     QSet<QString> present;
     for (const QString& table : connection.Database().tables(QSql::Tables))
         present.insert(table.toLower());

@@ -6,7 +6,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <ibase.h>
@@ -58,26 +57,6 @@ bool LoadStatements(DbKind kind, SchemaPart part, QStringList* statements, QStri
         statements->append(current.trimmed());
     return true;
 }
-
-}  // namespace
-
-QStringList SchemaTables(DbKind kind, SchemaPart part)
-{
-    QStringList statements, tables;
-    QString error;
-    if (!LoadStatements(kind, part, &statements, &error))
-        return tables;
-    static const QRegularExpression createTable(QStringLiteral("^CREATE\\s+TABLE\\s+\"?(\\w+)"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    for (const QString& sql : statements) {
-        const auto m = createTable.match(sql);
-        if (m.hasMatch())
-            tables << m.captured(1).toLower();
-    }
-    return tables;
-}
-
-namespace {
 
 // ---- desktop kind --------------------------------------------------------------------
 

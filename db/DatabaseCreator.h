@@ -1,7 +1,6 @@
 #pragma once
 // Creates new, empty databases of either kind from the project's schema.
 #include <QString>
-#include <QStringList>
 #include "db/SqlDialect.h"
 
 enum class SchemaPart { Main, Pictures };
@@ -11,6 +10,3 @@ enum class SchemaPart { Main, Pictures };
 // `error` says why.
 bool CreateDatabase(const QString& path, SchemaPart part, const ServerCredentials& credentials,
                     QString* error);
-
-// The tables the schema of a kind makes, in lower case and in the schema's order.
-QStringList SchemaTables(DbKind kind, SchemaPart part);

@@ -118,6 +118,27 @@ TEST_P(SharedDatabaseTest, NumberStoredMeanwhileByAnotherWorkstationTakesTheNext
     EXPECT_EQ(logRows(), QStringList{QStringLiteral("添加|1001 [添加新楼盘] 阳光花园")});
 }
 
+TEST_P(SharedDatabaseTest, AKeyClashInsideATransactionUndoesOnlyThatInsert)
+{
+    // What the retry of a taken number relies on, on both engines: the clash is told apart from
+    // other failures, and the transaction goes on to commit what else it wrote.
+    exec(QStringLiteral("INSERT INTO fdxx (fd_id, fd_name) VALUES ('FD1', '先存的')"));
+    ASSERT_TRUE(conn().BeginTrans());
+    auto insert = [&](const QString& id, const QString& name) {
+        Recordset rs;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT * FROM fdxx  where fd_id=") + SqlQuoted(id), conn()));
+        const bool stored = rs.AddNew() && rs.SetField(QStringLiteral("fd_id"), id)
+            && rs.SetField(QStringLiteral("fd_name"), name) && rs.Update();
+        return std::pair{stored, rs.LastFault()};
+    };
+    EXPECT_EQ(insert(QStringLiteral("FD0"), QStringLiteral("之前")), std::pair(true, EngineFault::None));
+    EXPECT_EQ(insert(QStringLiteral("FD1"), QStringLiteral("重号")), std::pair(false, EngineFault::KeyTaken));
+    EXPECT_EQ(insert(QStringLiteral("FD2"), QStringLiteral("之后")), std::pair(true, EngineFault::None));
+    ASSERT_TRUE(conn().CommitTrans()) << conn().LastError().toStdString();
+    EXPECT_EQ(firstColumn(QStringLiteral("SELECT fd_name FROM fdxx ORDER BY fd_id")),
+              (QStringList{QStringLiteral("之前"), QStringLiteral("先存的"), QStringLiteral("之后")}));
+}
+
 TEST_P(SharedDatabaseTest, LostConnectionIsOpenedAgainAndNothingFailedIsReportedSaved)
 {
     if (isMdb())
