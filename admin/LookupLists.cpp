@@ -56,14 +56,22 @@ bool isIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-bool keyExists(const QString& table, const QString& keyColumn, const QString& key)
+// The numbers of the family base, base-2, base-3, ... that `table` holds, in one query: the
+// keys equal to base or starting with "base-" (between "base-" and "base.", which an index
+// answers on both kinds).
+QSet<QString> storedFamily(const QString& table, const QString& keyColumn, const QString& base)
 {
+    QSet<QString> stored;
     Recordset rs;
-    if (!rs.Open(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ")
-                     + keyColumn + QStringLiteral("=") + SqlQuoted(key),
+    if (!rs.Open(QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                     + keyColumn + QStringLiteral("=") + SqlQuoted(base) + QStringLiteral(" or (") + keyColumn
+                     + QStringLiteral(">") + SqlQuoted(base + QLatin1Char('-')) + QStringLiteral(" and ")
+                     + keyColumn + QStringLiteral("<") + SqlQuoted(base + QLatin1Char('.')) + QStringLiteral(")"),
                  SharedDb().connection))
-        return false;   // unknown: the insert itself will report a duplicate
-    return rs.GetField(0).toLongLong() > 0;
+        return stored;   // unknown: the insert itself meets a stored number and takes the next
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        stored.insert(rs.GetText(0));
+    return stored;
 }
 
 // The first of base, base-2, base-3, ... that is not taken; remembered as handed out.
@@ -201,9 +209,9 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
 {
     if (!isIdentifier(table) || !isIdentifier(keyColumn))
         return NewRecordNumber(kind);
-    return firstFree(baseNumber(kind), [&](const QString& candidate) {
-        return keyExists(table, keyColumn, candidate);
-    });
+    const QString base = baseNumber(kind);
+    const QSet<QString> stored = storedFamily(table, keyColumn, base);
+    return firstFree(base, [&](const QString& candidate) { return stored.contains(candidate); });
 }
 
 void ResetRecordNumbering()

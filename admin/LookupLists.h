@@ -59,7 +59,9 @@ QString NewRecordNumber(RecordKind kind);
 // `keyColumn` equals the number exists already (made earlier, or by another workstation within
 // the same second), the running suffix is increased until the number is free. The suffix is
 // chosen over waiting for the next second so that saving never stalls. `table` and `keyColumn`
-// are the program's own identifiers (letters, digits, underscores).
+// are the program's own identifiers (letters, digits, underscores). Another workstation may
+// still store the same number before this one does: RecordWrite::InsertNumbered then asks
+// again, and the number it met counts as handed out.
 QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString& keyColumn);
 
 // Restores the default prefixes and forgets the numbers handed out (tests).

@@ -65,7 +65,11 @@ LoginOutcome Login(const QString& operatorId, const QString& password)
     }
     EnsureConnected();
     Recordset rs;
-    rs.Open(byOperator(QStringLiteral("czy"), operatorId), SharedDb().connection);
+    // A read that fails is the database's fault, not a wrong number: say what it was.
+    if (!rs.Open(byOperator(QStringLiteral("czy"), operatorId), SharedDb().connection)) {
+        out.message = QStringLiteral("读取数据库失败：") + rs.LastError();
+        return out;
+    }
     if (rs.RecordCount() < 1) {
         out.message = QStringLiteral("工号错误！");
         return out;

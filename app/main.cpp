@@ -5,6 +5,7 @@
 
 #include "admin/Operators.h"
 #include "core/ProgramFolder.h"
+#include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
 #include "db/StartupConfig.h"
 #include "app/StartupSteps.h"
@@ -13,6 +14,7 @@
 #include "app/TaskWindowCatalog.h"
 #include "db/AppDatabase.h"
 #include "db/Backup.h"
+#include "db/DatabaseCheck.h"
 #include "ui/shell/BackupRunner.h"
 #include "ui/shell/DesktopSetup.h"
 #include "ui/shell/MainWindow.h"
@@ -64,6 +66,16 @@ int main(int argc, char** argv)
         Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
         return 1;
     }
+    // A file that opens is not yet one the program can work on (the wrong kind, no tables,
+    // cut short): refused here by name rather than as a wrong operator number at login.
+    if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty()) {
+        SharedDb().connection.SetLastError(problem);
+        Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
+        CloseSharedDb();
+        return 1;
+    }
+    // After the first connection: the client library installs its own handlers for these then.
+    QuitOnSignals::Install();
 
     SetInitialOperatorPassword(config.initialPassword);
     RegisterStartupSteps(StartupTasks::Shared());

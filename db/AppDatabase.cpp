@@ -51,13 +51,13 @@ std::optional<bool> QueryHasRow(const QString& sql, QString* error)
 {
     DbConnection& conn = SharedDb().connection;
     if (!conn.IsOpen()) {
-        *error = conn.LastError().isEmpty() ? QStringLiteral("数据库未连接") : conn.LastError();
+        *error = conn.NotOpenText();
         return std::nullopt;
     }
     QSqlQuery q(conn.Database());
     q.setForwardOnly(true);
     if (!q.exec(conn.Translate(sql))) {
-        *error = EngineErrorText(q.lastError());
+        *error = conn.ErrorText(q.lastError());
         return std::nullopt;
     }
     const bool found = q.next();

@@ -2,6 +2,9 @@
 #include "db/EngineText.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,12 +15,15 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "db/SqlTranslator.h"
+#include "db/StatementWatchdog.h"
 
 namespace {
 
 QAtomicInt connectionCounter;
+QAtomicInt lockWaitMs = 5000;
 
 // The desktop engine's val(): the leading decimal number of a text (blanks ignored), 0 when none.
 void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -75,6 +81,22 @@ void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, ok ? d : 0.0);
 }
 
+// SQLite's busy handler: waits for the file another connection holds, in short steps, until
+// the common bound has passed. SQLite's own handler sleeps up to 100 ms between tries, and a
+// workstation saving one record after another releases the file for far shorter than that,
+// so the other could wait out the whole bound although the file was free again and again.
+int waitForFile(void*, int tries)
+{
+    // A connection is used by one thread, and one wait ends before the next begins.
+    thread_local QElapsedTimer since;
+    if (tries == 0)
+        since.start();
+    if (since.elapsed() >= DbConnection::LockWaitMilliseconds())
+        return 0;
+    QThread::usleep(500 + QRandomGenerator::global()->bounded(1500));
+    return 1;
+}
+
 // The value of key=... in a connection text, up to the next ';'.
 QString textValue(const QString& text, const QString& key)
 {
@@ -96,6 +118,62 @@ DbConnection::DbConnection()
 DbConnection::~DbConnection()
 {
     Close();
+}
+
+int DbConnection::LockWaitMilliseconds()
+{
+    return lockWaitMs.loadRelaxed();
+}
+
+void DbConnection::SetLockWaitMilliseconds(int milliseconds)
+{
+    lockWaitMs.storeRelaxed(qMax(1, milliseconds));
+}
+
+QString DbConnection::NotOpenText() const
+{
+    if (lost_)
+        return lostText_;
+    // After a failed open its reason says more than "not connected".
+    return lastError_.isEmpty() ? QStringLiteral("数据库未连接") : lastError_;
+}
+
+QString DbConnection::ErrorText(const QSqlError& error)
+{
+    switch (FaultOf(error)) {
+    case EngineFault::Locked:
+        return EngineFaultText::Locked;
+    case EngineFault::ConnectionLost:
+        lost_ = true;
+        inTransaction_ = false;
+        lostText_ = EngineFaultText::ConnectionLost + QStringLiteral("（") + EngineErrorText(error) + QStringLiteral("）");
+        return lostText_;
+    default:
+        return EngineErrorText(error);
+    }
+}
+
+DbConnection::WriteWait::WriteWait(DbConnection& connection) : connection_(&connection)
+{
+    // SQLite waits for the file in its busy handler (waitForFile), which reads the bound itself.
+    if (connection.Kind() != DbKind::Fdb || !connection.IsOpen())
+        return;
+    const QVariant handle = connection.Database().driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(std::uint32_t)))
+        return;
+    const std::uint32_t attachment = *static_cast<const std::uint32_t*>(handle.constData());
+    if (!attachment)
+        return;
+    if (!connection.watchdog_)
+        connection.watchdog_ = std::make_unique<StatementWatchdog>();
+    connection.watchdog_->Arm(attachment, LockWaitMilliseconds());
+    armed_ = true;
+}
+
+DbConnection::WriteWait::~WriteWait()
+{
+    if (armed_ && connection_->watchdog_)
+        connection_->watchdog_->Disarm();
 }
 
 QSqlDatabase DbConnection::Database() const
@@ -133,6 +211,17 @@ bool DbConnection::Open(const QString& connectionText)
         return false;
     }
 
+    // A local file of no bytes opens as an empty SQLite database and fails late on Firebird:
+    // it is never a database of the program, so it is refused by name here.
+    const bool onServer = !path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char(':'));
+    if (!onServer) {
+        const QFileInfo file(path);
+        if (file.isFile() && file.size() == 0) {
+            lastError_ = QStringLiteral("数据库文件“") + path + QStringLiteral("”是空文件（0 字节），不是可用的数据库");
+            return false;
+        }
+    }
+
     if (dialect_.Kind() == DbKind::Mdb) {
         const QFileInfo info(path);
         if (!info.isFile()) {
@@ -141,7 +230,8 @@ bool DbConnection::Open(const QString& connectionText)
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // The file is the desktop kind's lock: a writer waits for it at most the common bound.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMilliseconds()));
         if (!db.open()) {
             lastError_ = EngineErrorText(db.lastError());
             db = QSqlDatabase();
@@ -162,6 +252,9 @@ bool DbConnection::Open(const QString& connectionText)
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
             sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+            sqliteHandle_ = h;
+            if (h)
+                sqlite3_busy_handler(h, waitForFile, nullptr);
             if (h)
                 sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sqliteVal, nullptr, nullptr);
@@ -173,7 +266,7 @@ bool DbConnection::Open(const QString& connectionText)
         db.setPassword(fbCreds.password);
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!db.open()) {
-            lastError_ = EngineErrorText(db.lastError());
+            lastError_ = QStringLiteral("无法打开数据库“") + path + QStringLiteral("”：") + EngineErrorText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             return false;
@@ -181,30 +274,36 @@ bool DbConnection::Open(const QString& connectionText)
     }
     lastError_.clear();
     inTransaction_ = false;
+    lost_ = false;
     return true;
 }
 
 bool DbConnection::Close()
 {
+    if (watchdog_)
+        watchdog_->Stop();
+    sqliteHandle_ = nullptr;
     if (!QSqlDatabase::contains(name_)) {
         lastError_.clear();
+        lost_ = false;
         return true;
     }
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
-        if (inTransaction_)
+        if (inTransaction_ && !lost_)
             db.rollback();
         db.close();
     }
     QSqlDatabase::removeDatabase(name_);
     inTransaction_ = false;
+    lost_ = false;
     lastError_.clear();
     return true;
 }
 
 bool DbConnection::IsOpen() const
 {
-    return QSqlDatabase::contains(name_) && Database().isOpen();
+    return !lost_ && QSqlDatabase::contains(name_) && Database().isOpen();
 }
 
 QString DbConnection::Translate(const QString& sql) const
@@ -217,12 +316,13 @@ bool DbConnection::Execute(const QString& sql, int* affected)
     if (affected)
         *affected = 0;
     if (!IsOpen()) {
-        lastError_ = QStringLiteral("数据库未连接");
+        lastError_ = NotOpenText();
         return false;
     }
     QSqlQuery q(Database());
+    const WriteWait wait(*this);
     if (!q.exec(Translate(sql))) {
-        lastError_ = EngineErrorText(q.lastError());
+        lastError_ = ErrorText(q.lastError());
         return false;
     }
     if (affected)
@@ -259,7 +359,7 @@ bool DbConnection::ExecuteBound(const QString& sql, const QVariantList& values, 
 bool DbConnection::BeginTrans()
 {
     if (!IsOpen()) {
-        lastError_ = QStringLiteral("数据库未连接");
+        lastError_ = NotOpenText();
         return false;
     }
     if (inTransaction_) {
@@ -267,8 +367,17 @@ bool DbConnection::BeginTrans()
         return false;
     }
     QSqlDatabase db = Database();
-    if (!db.transaction()) {
-        lastError_ = EngineErrorText(db.lastError());
+    if (dialect_.Kind() == DbKind::Mdb) {
+        // Takes the file's write lock at once (waiting at most the bound for it): a deferred
+        // BEGIN would read first and could then meet another writer without waiting at all.
+        const WriteWait wait(*this);
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            lastError_ = ErrorText(begin.lastError());
+            return false;
+        }
+    } else if (!db.transaction()) {
+        lastError_ = ErrorText(db.lastError());
         return false;
     }
     inTransaction_ = true;
@@ -284,8 +393,9 @@ bool DbConnection::CommitTrans()
     }
     QSqlDatabase db = Database();
     if (!db.commit()) {
-        lastError_ = EngineErrorText(db.lastError());
-        db.rollback();
+        lastError_ = ErrorText(db.lastError());
+        if (!lost_)
+            db.rollback();
         inTransaction_ = false;
         return false;
     }
@@ -303,7 +413,7 @@ bool DbConnection::RollbackTrans()
     QSqlDatabase db = Database();
     inTransaction_ = false;
     if (!db.rollback()) {
-        lastError_ = EngineErrorText(db.lastError());
+        lastError_ = ErrorText(db.lastError());
         return false;
     }
     lastError_.clear();

@@ -3,7 +3,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <memory>
+#include "db/EngineText.h"
 #include "db/SqlDialect.h"
+
+class QSqlError;
+class StatementWatchdog;
 
 class DbConnection {
 public:
@@ -16,6 +21,8 @@ public:
     // "Driver=Firebird/InterBase(r) driver;Uid=..;Pwd=..;DbName=<path>" (Firebird).
     bool Open(const QString& connectionText);
     bool Close();
+    // False also once a statement found the connection to the server lost: EnsureConnected
+    // then opens it again with the same connection text.
     bool IsOpen() const;
     // Runs one statement; affected receives the number of rows changed.
     bool Execute(const QString& sql, int* affected = nullptr);
@@ -47,6 +54,32 @@ public:
     QStringList KeyColumns(const QString& table);
     void SetLastError(const QString& text) { lastError_ = text; }
 
+    // The text to keep for a statement of this connection that failed: the engine's own text,
+    // or the program's reason when another workstation holds the row or the server connection
+    // was lost (the connection then counts as closed). Every statement's failure passes here.
+    QString ErrorText(const QSqlError& error);
+    // Why no statement can run now: the lost connection's reason, or "数据库未连接".
+    QString NotOpenText() const;
+
+    // How long a write waits for a row (on the desktop kind: the file) that another workstation
+    // holds, before it fails with EngineFaultText::Locked. The same on both kinds.
+    static int LockWaitMilliseconds();
+    static void SetLockWaitMilliseconds(int milliseconds);
+
+    // Bounds the wait of the write statements run while it lives (see LockWaitMilliseconds).
+    class WriteWait
+    {
+    public:
+        explicit WriteWait(DbConnection& connection);
+        ~WriteWait();
+        WriteWait(const WriteWait&) = delete;
+        WriteWait& operator=(const WriteWait&) = delete;
+
+    private:
+        DbConnection* connection_;
+        bool armed_ = false;
+    };
+
 private:
     QString name_;
     QString path_;
@@ -57,4 +90,8 @@ private:
     int cursorLocation_ = 2;
     int timeoutSeconds_ = 15;
     QHash<QString, QStringList> keyCache_;
+    bool lost_ = false;
+    QString lostText_;
+    void* sqliteHandle_ = nullptr;
+    std::unique_ptr<StatementWatchdog> watchdog_;
 };

@@ -249,13 +249,29 @@ Recordset::~Recordset()
 bool Recordset::fail(const QString& text)
 {
     lastError_ = text;
+    lastFault_ = EngineFault::Other;
     return false;
 }
 
 bool Recordset::ok()
 {
     lastError_.clear();
+    lastFault_ = EngineFault::None;
     return true;
+}
+
+bool Recordset::failed(const QSqlError& error)
+{
+    lastFault_ = FaultOf(error);
+    lastError_ = conn_ ? conn_->ErrorText(error) : EngineErrorText(error);
+    return false;
+}
+
+bool Recordset::execWrite(QSqlQuery& q)
+{
+    // A write may meet a row that another workstation holds: it waits only so long.
+    const DbConnection::WriteWait wait(*conn_);
+    return q.exec();
 }
 
 bool Recordset::Open(const QString& source, DbConnection& connection, bool isSql)
@@ -308,7 +324,7 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
     source_ = sql;
     filter_ = filter;
     if (!connection.IsOpen())
-        return fail(QStringLiteral("数据库未连接"));
+        return fail(connection.NotOpenText());
 
     QString text = connection.Translate(sql);
     if (!filter.trimmed().isEmpty())
@@ -318,7 +334,7 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
     QSqlQuery q(connection.Database());
     q.setForwardOnly(true);
     if (!q.exec(text))
-        return fail(EngineErrorText(q.lastError()));
+        return failed(q.lastError());
     if (!q.isSelect()) {
         // A statement without rows leaves the record set closed, as it did before.
         return ok();
@@ -367,7 +383,7 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
         }
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-        return fail(EngineErrorText(q.lastError()));
+        return failed(q.lastError());
     q.finish();
 
     if (!more) {
@@ -976,11 +992,11 @@ bool Recordset::writeRow()
             sql += QStringLiteral(" RETURNING ") + keys_.join(QLatin1Char(','));
         QSqlQuery q(db);
         if (!q.prepare(sql))
-            return fail(EngineErrorText(q.lastError()));
+            return failed(q.lastError());
         for (int c : cols)
             q.addBindValue(edit_[c]);
-        if (!q.exec())
-            return fail(EngineErrorText(q.lastError()));
+        if (!execWrite(q))
+            return failed(q.lastError());
         // Read the stored row back so that defaults and generated keys are visible.
         QVariantList keyValues;
         QString where;
@@ -1049,13 +1065,13 @@ bool Recordset::writeRow()
         QSqlQuery q(db);
         if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(QLatin1Char(',')),
                                                                       conds.join(QStringLiteral(" AND ")))))
-            return fail(EngineErrorText(q.lastError()));
+            return failed(q.lastError());
         for (int c : cols)
             q.addBindValue(edit_[c]);
         for (const QVariant& v : condValues)
             q.addBindValue(v);
-        if (!q.exec())
-            return fail(EngineErrorText(q.lastError()));
+        if (!execWrite(q))
+            return failed(q.lastError());
         if (q.numRowsAffected() < 1)
             return fail(QStringLiteral("找不到要更新的行，它可能已被删除"));
         if (pos_ >= baseCount_)
@@ -1123,11 +1139,11 @@ bool Recordset::Delete(int option)
         }
         QSqlQuery q(db);
         if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, conds.join(QStringLiteral(" AND ")))))
-            return fail(EngineErrorText(q.lastError()));
+            return failed(q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
-        if (!q.exec())
-            return fail(EngineErrorText(q.lastError()));
+        if (!execWrite(q))
+            return failed(q.lastError());
         if (q.numRowsAffected() < 1)
             return fail(QStringLiteral("找不到要删除的行，它可能已被删除"));
         slots_[index].deleted = true;

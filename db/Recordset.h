@@ -14,7 +14,10 @@
 #include <map>
 #include <optional>
 
+#include "db/EngineText.h"
+
 class DbConnection;
+class QSqlError;
 
 // Text form of a field value: empty for NULL, date-times as yyyy-MM-dd HH:mm:ss,
 // numbers without formatting.
@@ -43,6 +46,8 @@ public:
     bool Close();
     bool IsOpen() const { return open_; }
     QString LastError() const { return lastError_; }
+    // What kind of failure the last engine error was (None after a success or a fixed text).
+    EngineFault LastFault() const { return lastFault_; }
     QString Source() const { return source_; }
 
     // Rows.
@@ -105,6 +110,8 @@ private:
     };
 
     bool fail(const QString& text);
+    bool failed(const QSqlError& error);
+    bool execWrite(QSqlQuery& query);
     bool ok();
     bool openText(const QString& sql, DbConnection& connection, const QString& filter = {});
     bool fetchPage(qint64 page) const;
@@ -129,6 +136,7 @@ private:
     QString source_;          // statement as given
     QString filter_;
     QString lastError_;
+    EngineFault lastFault_ = EngineFault::None;
     QSqlRecord record_;       // field descriptions
     QVector<bool> padded_;    // fields whose fixed-length padding is dropped
     QStringList names_;       // lower-case field names

@@ -34,6 +34,8 @@ inline const QString Deleted = QStringLiteral("删除成功！");
 inline const QString SaveFailed = QStringLiteral("保存失败：");
 inline const QString DeleteFailed = QStringLiteral("删除失败：");
 inline const QString ViewRefused = QStringLiteral("提示：超出今日查看次数！");
+// After "保存失败：" when every number tried was taken by other workstations meanwhile.
+inline const QString NumbersExhausted = QStringLiteral("同一秒内其他工作站新增的记录太多，未能取得不重复的编号，请稍后再试。");
 // "<kind><number>已不存在": the row went away (another workstation deleted it).
 QString Gone(const QString& kind, const QString& id);
 }  // namespace RecordText

@@ -17,6 +17,13 @@ QString byKey(const QString& table, const QString& key, const QString& id)
         + SqlQuoted(id);
 }
 
+// Why the connection could not be opened again.
+QString connectionFailure()
+{
+    const QString reason = conn().LastError();
+    return QStringLiteral("无法连接数据库服务器") + (reason.isEmpty() ? QString() : QStringLiteral("（") + reason + QStringLiteral("）"));
+}
+
 }  // namespace
 
 RecordWrite::RecordWrite(QString failurePrefix) : prefix_(std::move(failurePrefix)) {}
@@ -26,9 +33,16 @@ bool RecordWrite::Begin()
     EnsureConnected();
     if (!good())
         return false;
-    if (!scope_.Begin())
-        return Fail(conn().LastError());
-    return true;
+    if (scope_.Begin())
+        return true;
+    // The server went away since the last action (restarted, or the connection was shut
+    // down): nothing is written yet, so connect again and begin once more.
+    if (!conn().IsOpen()) {
+        EnsureConnected();
+        if (conn().IsOpen() && scope_.Begin())
+            return true;
+    }
+    return Fail(conn().IsOpen() ? conn().LastError() : connectionFailure());
 }
 
 bool RecordWrite::Refuse(const QString& message)
@@ -69,20 +83,61 @@ bool RecordWrite::RefuseIfFound(const QString& sql, const QString& message)
     return *found ? Refuse(message) : true;
 }
 
-bool RecordWrite::Insert(const QString& table, const QString& key, const QString& id, const Fields& fields)
+bool RecordWrite::Insert(const QString& table, const QString& key, const QString& id, const Fields& fields,
+                         const QString& takenMessage)
 {
     if (!good())
         return false;
+    const Attempt attempt = insertRow(table, key, id, fields);
+    if (attempt == Attempt::Done)
+        return true;
+    if (attempt == Attempt::KeyTaken && !takenMessage.isEmpty())
+        return Refuse(takenMessage);
+    return Fail(attemptError_);
+}
+
+QString RecordWrite::InsertNumbered(const QString& table, const QString& key, RecordKind kind, const Fields& fields)
+{
+    if (!good())
+        return {};
+    // Each try costs one statement; two workstations meet at most a few times in one second.
+    constexpr int kTries = 50;
+    for (int i = 0; i < kTries; ++i) {
+        const QString id = UniqueRecordNumber(kind, table, key);
+        switch (insertRow(table, key, id, fields)) {
+        case Attempt::Done:
+            return id;
+        case Attempt::KeyTaken:
+            continue;   // stored by another workstation meanwhile; this one is handed out now
+        case Attempt::Failed:
+            Fail(attemptError_);
+            return {};
+        }
+    }
+    Fail(RecordText::NumbersExhausted);
+    return {};
+}
+
+RecordWrite::Attempt RecordWrite::insertRow(const QString& table, const QString& key, const QString& id,
+                                            const Fields& fields)
+{
     Recordset rs;
-    if (!rs.Open(byKey(table, key, id), conn()))
-        return Fail(rs.LastError());
+    if (!rs.Open(byKey(table, key, id), conn())) {
+        attemptError_ = rs.LastError();
+        return Attempt::Failed;
+    }
     if (!rs.AddNew() || !rs.SetField(key, id) || !fields(rs) || !rs.Update()) {
-        const QString text = rs.LastError();
+        attemptError_ = rs.LastError();
+        // Only a clash on this key: the engines name the column (Firebird "LP_ID", SQLite
+        // "lpxx.lp_id"); another unique column is a plain failure. The failed statement is undone
+        // by itself, the transaction goes on, on both kinds.
+        const bool keyTaken = rs.LastFault() == EngineFault::KeyTaken
+            && attemptError_.contains(key, Qt::CaseInsensitive);
         rs.CancelUpdate();
-        return Fail(text);
+        return keyTaken ? Attempt::KeyTaken : Attempt::Failed;
     }
     rs.Close();
-    return true;
+    return Attempt::Done;
 }
 
 bool RecordWrite::Change(const QString& table, const QString& key, const QString& id, const QString& what,

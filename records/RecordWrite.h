@@ -6,13 +6,16 @@
 // failed action stays in the database.
 //
 //     RecordWrite w(RecordText::SaveFailed);
-//     if (!w.Begin() || !w.RefuseIfFound(duplicateSql, Text::Duplicate)
-//         || !w.Insert("lpxx", "lp_id", id, setFields) || !w.Log(LogAction::Add, info))
+//     if (!w.Begin() || !w.RefuseIfFound(duplicateSql, Text::Duplicate))
+//         return w.Outcome();
+//     const QString id = w.InsertNumbered("lpxx", "lp_id", RecordKind::Building, setFields);
+//     if (id.isEmpty() || !w.Log(LogAction::Add, info))
 //         return w.Outcome();
 //     return w.Commit(RecordText::Added, id);
 #include <QString>
 #include <functional>
 
+#include "admin/LookupLists.h"
 #include "db/WriteScope.h"
 #include "records/RecordOutcome.h"
 
@@ -31,7 +34,15 @@ public:
     // Refuses with `message` when the query returns a row.
     bool RefuseIfFound(const QString& sql, const QString& message);
     // Adds the row of `table` whose key column `key` is `id`: `fields` sets the other columns.
-    bool Insert(const QString& table, const QString& key, const QString& id, const Fields& fields);
+    // When another workstation stored the same key meanwhile, the action is refused with
+    // `takenMessage` (a failure with the engine's text when it is empty).
+    bool Insert(const QString& table, const QString& key, const QString& id, const Fields& fields,
+                const QString& takenMessage = {});
+    // Adds a row under a generated number of `kind` (UniqueRecordNumber) and returns the number
+    // used; empty when it failed. A number that another workstation stored in the same second
+    // (seen only when the insert meets it) is never a duplicate: the next running suffix is
+    // taken and the insert tried again, a bounded number of times.
+    QString InsertNumbered(const QString& table, const QString& key, RecordKind kind, const Fields& fields);
     // Changes the row of `table` with key `id`; fails with "<what><id>已不存在" when it is gone.
     bool Change(const QString& table, const QString& key, const QString& id, const QString& what,
                 const Fields& fields);
@@ -58,9 +69,14 @@ public:
     RecordOutcome Outcome();
 
 private:
+    enum class Attempt { Done, KeyTaken, Failed };
+
     bool good() const { return !outcome_.has_value(); }
+    // One insert; attemptError_ holds the text when it did not succeed.
+    Attempt insertRow(const QString& table, const QString& key, const QString& id, const Fields& fields);
 
     QString prefix_;
     WriteScope scope_;
     std::optional<RecordOutcome> outcome_;
+    QString attemptError_;
 };

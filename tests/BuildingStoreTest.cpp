@@ -254,4 +254,4 @@ TEST_P(BuildingStoreTest, SearchSqlWithAndWithoutFuzzyMatch)
     EXPECT_EQ(plan.message, QStringLiteral("开始时间不能大于等于截止日期"));
 }
 
-QM58_BOTH_KINDS(BuildingStoreTest);
+QM58_KINDS_AND_SERVER(BuildingStoreTest);

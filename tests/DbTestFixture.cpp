@@ -16,6 +16,39 @@ QString KindName(DbKind kind)
     return kind == DbKind::Mdb ? QStringLiteral("SQLite") : QStringLiteral("Firebird");
 }
 
+QString KindName(const DbTarget& target)
+{
+    return target.server ? QStringLiteral("FirebirdServer") : KindName(target.kind);
+}
+
+void PrintTo(const DbTarget& target, std::ostream* os)
+{
+    *os << KindName(target).toStdString();
+}
+
+QString TestServerAddress()
+{
+    return qEnvironmentVariable("QM58_TEST_FBSERVER").trimmed();
+}
+
+ServerCredentials TestServerCredentials()
+{
+    ServerCredentials c;
+    c.password = qEnvironmentVariable("QM58_TEST_FBSERVER_PASSWORD");
+    return c;
+}
+
+const char* NoTestServerText()
+{
+    return "QM58_TEST_FBSERVER is not set: no Firebird test server (./scripts/test starts one "
+           "with scripts/fbserver and sets it)";
+}
+
+QString OnTestServer(const QString& file)
+{
+    return TestServerAddress() + QLatin1Char(':') + file;
+}
+
 namespace {
 
 QString schemaHash()
@@ -68,16 +101,25 @@ bool MakeTestDatabase(DbKind kind, bool pictures, const QString& target, QString
     return true;
 }
 
+ServerCredentials DbTest::credentials() const
+{
+    return onServer() ? TestServerCredentials() : ServerCredentials{};
+}
+
 void DbTest::SetUp()
 {
+    if (onServer() && TestServerAddress().isEmpty())
+        GTEST_SKIP() << NoTestServerText();
     ASSERT_TRUE(dir_.isValid());
     const QString ext = isMdb() ? QStringLiteral("mdb") : QStringLiteral("fdb");
-    dbPath_ = dir_.filePath(QStringLiteral("房产中介.") + ext);
-    picturePath_ = dir_.filePath(QStringLiteral("图片.") + ext);
+    dbFile_ = dir_.filePath(QStringLiteral("房产中介.") + ext);
+    const QString pictureFile = dir_.filePath(QStringLiteral("图片.") + ext);
     QString error;
-    ASSERT_TRUE(MakeTestDatabase(kind(), false, dbPath_, &error)) << error.toStdString();
-    ASSERT_TRUE(MakeTestDatabase(kind(), true, picturePath_, &error)) << error.toStdString();
-    ASSERT_TRUE(ConnectSharedDb(dbPath_, picturePath_))
+    ASSERT_TRUE(MakeTestDatabase(kind(), false, dbFile_, &error)) << error.toStdString();
+    ASSERT_TRUE(MakeTestDatabase(kind(), true, pictureFile, &error)) << error.toStdString();
+    dbPath_ = onServer() ? OnTestServer(dbFile_) : dbFile_;
+    picturePath_ = onServer() ? OnTestServer(pictureFile) : pictureFile;
+    ASSERT_TRUE(ConnectSharedDb(dbPath_, picturePath_, credentials()))
         << SharedDb().connection.LastError().toStdString();
 }
 
@@ -109,6 +151,8 @@ qint64 DbTest::countRows(const QString& table, const QString& where)
 void StoreTest::SetUp()
 {
     DbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     Session().Clear();
     Session().OperatorId = QStringLiteral("1001");
     ResetRecordNumbering();

@@ -284,4 +284,4 @@ TEST_P(LandlordStoreTest, ViewCountsOneContactViewAndRefusesOverTheLimit)
     EXPECT_EQ(countRows(QStringLiteral("ckkhtj")), 0);
 }
 
-QM58_BOTH_KINDS(LandlordStoreTest);
+QM58_KINDS_AND_SERVER(LandlordStoreTest);

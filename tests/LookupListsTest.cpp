@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ResetLookupLists();
         ResetRecordNumbering();
         Session().Clear();
@@ -148,4 +150,4 @@ TEST_P(LookupListsTest, LoadFillsOnlyListsThatAreStillEmpty)
     EXPECT_EQ(LookupList(QStringLiteral("h_ddlx")).size(), 3);
 }
 
-QM58_BOTH_KINDS(LookupListsTest);
+QM58_KINDS_AND_SERVER(LookupListsTest);

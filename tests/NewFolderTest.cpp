@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include "DbTestFixture.h"
 #include "RawDb.h"
 #include "admin/PasswordDigest.h"
@@ -194,6 +199,49 @@ TEST_P(NewFolderTest, RefusesTargetsItMustNotTouch)
     run = RunTool({QStringLiteral("--kind"), kindArg(), empty});
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(empty).filePath(QStringLiteral("配置.ini"))));
+}
+
+TEST(NewFolderLeftovers, RemovesOnlyItsOwnAbandonedWorkingFolders)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    auto makeDir = [&](const QString& name, bool withLock) {
+        const QString path = parent.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        QFile part(QDir(path).filePath(QStringLiteral("房产中介.mdb")));
+        EXPECT_TRUE(part.open(QIODevice::WriteOnly));
+        if (withLock) {
+            QFile lock(QDir(path).filePath(QStringLiteral(".running")));
+            EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        return path;
+    };
+    const QString killed = makeDir(QStringLiteral(".agency.making-Ab12Cd"), true);
+    const QString running = makeDir(QStringLiteral(".agency.making-Zz99Yy"), true);
+    const QString oldWithoutLock = makeDir(QStringLiteral(".agency.making-Old123"), false);
+    const QString newWithoutLock = makeDir(QStringLiteral(".agency.making-New123"), false);
+    const QString otherTarget = makeDir(QStringLiteral(".agency2.making-Qw12Er"), true);
+    const QString notThePattern = makeDir(QStringLiteral(".agency.making-keep"), true);
+    // A run that is still going holds the lock of its folder.
+    const int held = ::open(QFile::encodeName(QDir(running).filePath(QStringLiteral(".running"))).constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // A folder without a lock that has not changed for hours was left by a run killed at once.
+    const struct timeval hoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(oldWithoutLock).constData(), hoursAgo), 0);
+
+    const ToolRun run = RunTool({QStringLiteral("--kind"), QStringLiteral("mdb"), parent.filePath(QStringLiteral("agency"))});
+    ::close(held);
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    for (const QString& gone : {killed, oldWithoutLock}) {
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+        EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("已删除上次中断的运行留下的临时文件夹 ") + gone))
+            << run.errorOutput.toStdString();
+    }
+    for (const QString& kept : {running, newWithoutLock, otherTarget, notThePattern})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(parent.filePath(QStringLiteral("agency/配置.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(parent.filePath(QStringLiteral("agency/.running"))));
 }
 
 QM58_BOTH_KINDS(NewFolderTest);

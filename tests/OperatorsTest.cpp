@@ -10,6 +10,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Session().Clear();
         SetInitialOperatorPassword(QStringLiteral("123"));
     }
@@ -52,6 +54,18 @@ TEST_P(OperatorsTest, LoginRefusals)
         EXPECT_EQ(out.message, QString::fromUtf8(c.message)) << c.id << "/" << c.password;
         EXPECT_FALSE(Session().LoggedIn);
     }
+}
+
+TEST_P(OperatorsTest, LoginThatCannotReadTheOperatorsSaysSoInsteadOfWrongNumber)
+{
+    addOperator(QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("Secret"));
+    // The operators' table cannot be read: here it is gone, as in a damaged database.
+    exec(QStringLiteral("DROP TABLE czy"));
+    const LoginOutcome out = Login(QStringLiteral("1001"), QStringLiteral("Secret"));
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.startsWith(QStringLiteral("读取数据库失败："))) << out.message.toStdString();
+    EXPECT_NE(out.message, QStringLiteral("工号错误！"));
+    EXPECT_FALSE(Session().LoggedIn);
 }
 
 TEST_P(OperatorsTest, LoginFillsSessionGreetsAndStampsTime)
@@ -201,4 +215,4 @@ TEST_P(OperatorsTest, RightsChangedDuringTheSessionWaitForTheNextLogin)
     EXPECT_TRUE(HasPermission(QStringLiteral("查看日志")));
 }
 
-QM58_BOTH_KINDS(OperatorsTest);
+QM58_KINDS_AND_SERVER(OperatorsTest);

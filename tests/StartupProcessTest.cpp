@@ -5,11 +5,17 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include "RawDb.h"
 
 namespace {
 
@@ -121,23 +127,141 @@ TEST(StartupProcessTest, SecondCopyEndsSilently)
     EXPECT_FALSE(result.stdErr.contains("无法连接服务器")) << "ended before reading anything";
 }
 
-class StartupProcessDbTest : public ::testing::TestWithParam<DbKind>
+// A fresh database in the run's folder, configured in its 配置.ini.
+void PrepareFreshDatabase(StartupProcess& run, DbKind kind)
 {
-};
-
-TEST_P(StartupProcessDbTest, StartsAndKeepsRunningOnAFreshDatabase)
-{
-    StartupProcess run;
-    const QString ext = GetParam() == DbKind::Mdb ? "mdb" : "fdb";
+    const QString ext = kind == DbKind::Mdb ? "mdb" : "fdb";
     QString error;
-    ASSERT_TRUE(MakeTestDatabase(GetParam(), false, run.folder.filePath("房产中介." + ext), &error))
+    ASSERT_TRUE(MakeTestDatabase(kind, false, run.folder.filePath("房产中介." + ext), &error))
         << error.toStdString();
-    ASSERT_TRUE(MakeTestDatabase(GetParam(), true, run.folder.filePath("图片." + ext), &error))
+    ASSERT_TRUE(MakeTestDatabase(kind, true, run.folder.filePath("图片." + ext), &error))
         << error.toStdString();
     QFile ini(run.folder.filePath("配置.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(ToGbk("[配置]\r\n数据库路径=房产中介." + ext + "\r\n图片数据库路径=图片." + ext + "\r\n"));
-    ini.close();
+}
+
+// Empties a file, or cuts it to its first half.
+void Cut(const QString& path, bool toHalf)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(toHalf ? file.size() / 2 : 0));
+}
+
+TEST(StartupProcessTest, BrokenDatabasesAreRefusedByNameWithWhatIsWrong)
+{
+    struct Case
+    {
+        const char* name;
+        DbKind kind;
+        std::function<void(const QString& path)> damage;
+        const char* reason;
+    } cases[] = {
+        {"empty desktop file", DbKind::Mdb, [](const QString& p) { Cut(p, false); }, "是空文件"},
+        {"empty server file", DbKind::Fdb, [](const QString& p) { Cut(p, false); }, "是空文件"},
+        {"server file cut in half", DbKind::Fdb, [](const QString& p) { Cut(p, true); }, ""},
+        {"desktop file cut in half", DbKind::Mdb, [](const QString& p) { Cut(p, true); }, ""},
+        {"desktop database of another program", DbKind::Mdb,
+         [](const QString& p) {
+             RawDb db(p);
+             for (const QString& table : db.tables())
+                 ASSERT_TRUE(db.exec("DROP TABLE " + table));
+             ASSERT_TRUE(db.exec("CREATE TABLE customers (id INTEGER)"));
+         },
+         "没有本程序的数据表"},
+        {"server database without a table", DbKind::Fdb,
+         [](const QString& p) {
+             RawDb db(p);
+             ASSERT_TRUE(db.exec("DROP TABLE kfxx"));
+         },
+         "缺少本程序的数据表：kfxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupProcess run;
+        PrepareFreshDatabase(run, c.kind);
+        const QString path = run.folder.filePath(c.kind == DbKind::Mdb ? "房产中介.mdb" : "房产中介.fdb");
+        c.damage(path);
+        const RunResult result = run.Run();
+        ASSERT_TRUE(result.finished) << "the program kept running on a broken database";
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.stdErr.contains("[信息：] 无法连接服务器\n请检查网络\n\n")) << result.stdErr.toStdString();
+        EXPECT_TRUE(result.stdErr.contains(path)) << result.stdErr.toStdString();
+        EXPECT_TRUE(result.stdErr.contains(QString::fromUtf8(c.reason))) << result.stdErr.toStdString();
+    }
+}
+
+class StartupProcessDbTest : public ::testing::TestWithParam<DbTarget>
+{
+protected:
+    // A fresh database, opened directly or (on the server) as host/port:path.
+    void Prepare(StartupProcess& run)
+    {
+        if (GetParam().server && TestServerAddress().isEmpty())
+            GTEST_SKIP() << NoTestServerText();
+        PrepareFreshDatabase(run, GetParam().kind);
+        if (!GetParam().server)
+            return;
+        QFile ini(run.folder.filePath("配置.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(ToGbk("[配置]\r\n数据库路径=" + OnTestServer(run.folder.filePath("房产中介.fdb"))
+                        + "\r\n图片数据库路径=" + OnTestServer(run.folder.filePath("图片.fdb"))
+                        + "\r\n服务器口令=" + TestServerCredentials().password + "\r\n"));
+    }
+};
+
+// Whether the process has a handler for the signal (its bit in SigCgt of /proc/PID/status).
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_P(StartupProcessDbTest, EndsCleanlyOnTerminateAndInterrupt)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        StartupProcess run;
+        Prepare(run);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QProcess process;
+        run.Start(process);
+        ASSERT_TRUE(process.waitForStarted());
+        // Signals sent before start-up has opened the database end the program the default way;
+        // wait until it handles them, and for its window.
+        QElapsedTimer waited;
+        waited.start();
+        while (!Catches(process.processId(), signal) && waited.elapsed() < 20000)
+            process.waitForFinished(100);
+        ASSERT_TRUE(Catches(process.processId(), signal)) << process.readAllStandardError().toStdString();
+        process.waitForFinished(1500);
+        ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+
+        ::kill(pid_t(process.processId()), signal);
+        const bool ended = process.waitForFinished(15000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "still running after the signal";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
+
+TEST_P(StartupProcessDbTest, StartsAndKeepsRunningOnAFreshDatabase)
+{
+    StartupProcess run;
+    Prepare(run);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     QProcess process;
     run.Start(process);
@@ -151,6 +275,6 @@ TEST_P(StartupProcessDbTest, StartsAndKeepsRunningOnAFreshDatabase)
                         << process.readAllStandardError().toStdString();
 }
 
-QM58_BOTH_KINDS(StartupProcessDbTest);
+QM58_KINDS_AND_SERVER(StartupProcessDbTest);
 
 } // namespace

@@ -100,21 +100,25 @@ RecordOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered)
     if (const QString message = CheckNewBuilding(record, selfNumbered); !message.isEmpty())
         return RecordOutcome::Refusal(message);
     RecordWrite w(RecordText::SaveFailed);
-    if (!w.Begin())
+    // Tested inside the transaction, so the test and the insert see the same buildings. A
+    // generated number is not part of it: when another workstation took it, the insert takes
+    // the next one instead of calling the building a duplicate.
+    QString duplicateSql = QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
+        + QStringLiteral(" or lp_address=") + SqlQuoted(record.address);
+    if (selfNumbered)
+        duplicateSql += QStringLiteral(" or lp_id=") + SqlQuoted(record.id);
+    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, BuildingText::Duplicate))
         return w.Outcome();
-    const QString id = selfNumbered ? record.id : UniqueRecordNumber(RecordKind::Building, kTable, kKey);
-    // Tested inside the transaction, so the test and the insert see the same buildings.
-    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
-                                             + QStringLiteral(" or lp_address=") + SqlQuoted(record.address)
-                                             + QStringLiteral(" or lp_id=") + SqlQuoted(id),
-                                         BuildingText::Duplicate)
-        && w.Insert(kTable, kKey, id,
-                    [&](Recordset& rs) {
-                        return setEditableFields(rs, record)
-                            && rs.SetField(QStringLiteral("lp_czy"), Session().OperatorId);
-                    })
-        && w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name));
-    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+    const auto fields = [&](Recordset& rs) {
+        return setEditableFields(rs, record) && rs.SetField(QStringLiteral("lp_czy"), Session().OperatorId);
+    };
+    QString id = record.id;
+    if (selfNumbered ? !w.Insert(kTable, kKey, id, fields, BuildingText::Duplicate)
+                     : (id = w.InsertNumbered(kTable, kKey, RecordKind::Building, fields)).isEmpty())
+        return w.Outcome();
+    if (!w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name)))
+        return w.Outcome();
+    return w.Commit(RecordText::Added, id);
 }
 
 std::optional<BuildingRecord> LoadBuilding(const QString& id)

@@ -60,20 +60,24 @@ RecordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered)
     if (const QString message = CheckNewLandlord(record, selfNumbered); !message.isEmpty())
         return RecordOutcome::Refusal(message);
     RecordWrite w(RecordText::SaveFailed);
-    if (!w.Begin())
+    // Tested inside the transaction, so the test and the insert see the same landlords. A
+    // generated number is not part of it: when another workstation took it, the insert takes
+    // the next one instead of calling the landlord a duplicate.
+    QString duplicateSql = QStringLiteral("SELECT * FROM fdxx  where fd_name=") + SqlQuoted(record.name);
+    if (selfNumbered)
+        duplicateSql += QStringLiteral(" or fd_id=") + SqlQuoted(record.id);
+    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, LandlordText::Duplicate))
         return w.Outcome();
-    const QString id = selfNumbered ? record.id : UniqueRecordNumber(RecordKind::Landlord, kTable, kKey);
-    // Tested inside the transaction, so the test and the insert see the same landlords.
-    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx  where fd_name=") + SqlQuoted(record.name)
-                                             + QStringLiteral(" or fd_id=") + SqlQuoted(id),
-                                         LandlordText::Duplicate)
-        && w.Insert(kTable, kKey, id,
-                    [&](Recordset& rs) {
-                        return setEditableFields(rs, record)
-                            && rs.SetField(QStringLiteral("fd_czy"), Session().OperatorId);
-                    })
-        && w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name));
-    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+    const auto fields = [&](Recordset& rs) {
+        return setEditableFields(rs, record) && rs.SetField(QStringLiteral("fd_czy"), Session().OperatorId);
+    };
+    QString id = record.id;
+    if (selfNumbered ? !w.Insert(kTable, kKey, id, fields, LandlordText::Duplicate)
+                     : (id = w.InsertNumbered(kTable, kKey, RecordKind::Landlord, fields)).isEmpty())
+        return w.Outcome();
+    if (!w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name)))
+        return w.Outcome();
+    return w.Commit(RecordText::Added, id);
 }
 
 std::optional<LandlordRecord> LoadLandlord(const QString& id)

@@ -10,7 +10,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "BackupCommands.h"
 #include "DemoAgency.h"
@@ -29,6 +35,73 @@ int Fail(const QString& text)
 {
     Say(QStringLiteral("qm58-newfolder: ") + text);
     return 1;
+}
+
+// A working folder is "." + target name + ".making-" + six random letters or digits (the
+// pattern given to QTemporaryDir below), beside the target.
+QString WorkPattern(const QString& name)
+{
+    return QStringLiteral(".%1.making-XXXXXX").arg(name);
+}
+
+// Inside a working folder while its run goes on: the run holds an exclusive lock on it, which
+// the system releases when the run ends in any way, a kill included.
+const QString kWorkLock = QStringLiteral(".running");
+
+// Holds the lock of a working folder for as long as the run goes on.
+class WorkLock
+{
+public:
+    bool Take(const QString& dir)
+    {
+        path_ = QDir(dir).filePath(kWorkLock);
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    // Removes the lock file (still holding the lock) before the folder is renamed into place.
+    void Drop() { ::unlink(QFile::encodeName(path_).constData()); }
+    ~WorkLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+// Whether a run still works in `dir`: its lock is held. A folder without the lock file is taken
+// as abandoned once it has not changed for a minute (a run makes the file right after the
+// folder, and its last step removes it just before renaming the folder away).
+bool InUse(const QString& dir)
+{
+    const QString lock = QDir(dir).filePath(kWorkLock);
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return QFileInfo(dir).lastModified().secsTo(QDateTime::currentDateTime()) < 60;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Removes the working folders that earlier runs for the same target left when they were killed.
+void RemoveLeftovers(const QString& parent, const QString& name)
+{
+    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(QStringLiteral(".%1.making-").arg(name))
+                                 + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QStringList entries = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& entry : entries) {
+        if (!own.match(entry).hasMatch())
+            continue;
+        const QString path = QDir(parent).filePath(entry);
+        if (InUse(path))
+            continue;
+        if (QDir(path).removeRecursively())
+            Say(QStringLiteral("已删除上次中断的运行留下的临时文件夹 %1").arg(path));
+        else
+            Say(QStringLiteral("无法删除上次中断的运行留下的临时文件夹 %1").arg(path));
+    }
 }
 
 // Builds the whole folder in `dir` (a fresh temporary folder).
@@ -168,11 +241,16 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("上级文件夹“%1”不可写。").arg(parent.absoluteFilePath()));
 
     // Everything is made in a hidden sibling and renamed into place at the end, so a failure
-    // or an interruption never leaves a half-made folder under the target name.
-    QTemporaryDir work(QDir(parent.absoluteFilePath()).filePath(QStringLiteral(".%1.making-XXXXXX")
-                                                                   .arg(QFileInfo(targetPath).fileName())));
+    // or an interruption never leaves a half-made folder under the target name. A run that was
+    // killed leaves its sibling behind: the next run for the same target removes it.
+    const QString name = QFileInfo(targetPath).fileName();
+    RemoveLeftovers(parent.absoluteFilePath(), name);
+    QTemporaryDir work(QDir(parent.absoluteFilePath()).filePath(WorkPattern(name)));
     if (!work.isValid())
         return Fail(QStringLiteral("无法在“%1”中创建临时文件夹：%2").arg(parent.absoluteFilePath(), work.errorString()));
+    WorkLock lock;
+    if (!lock.Take(work.path()))
+        return Fail(QStringLiteral("无法锁定临时文件夹“%1”。").arg(work.path()));
 
     QString error;
     if (!BuildFolder(work.path(), kind, credentials, demo, &error))
@@ -183,6 +261,7 @@ int main(int argc, char** argv)
                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
     if (replaceEmptyDir && !QDir().rmdir(targetPath))
         return Fail(QStringLiteral("无法替换空文件夹“%1”。").arg(targetPath));
+    lock.Drop();
     if (!QDir().rename(work.path(), targetPath))
         return Fail(QStringLiteral("无法把临时文件夹改名为“%1”。").arg(targetPath));
     work.setAutoRemove(false);

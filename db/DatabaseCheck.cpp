@@ -1,0 +1,49 @@
+#include "db/DatabaseCheck.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSet>
+
+#include "db/ColumnSizes.h"
+#include "db/DbConnection.h"
+
+QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
+{
+    const QString named = QStringLiteral("数据库“") + connection.Path() + QStringLiteral("”");
+    if (!connection.IsOpen())
+        return named + QStringLiteral("未能打开：") + connection.LastError();
+    const bool fb = connection.Kind() == DbKind::Fdb;
+    // The engine's own catalogue first: a file that opens but cannot even list its tables is
+    // damaged, not lacking them.
+    {
+        QSqlQuery q(connection.Database());
+        q.setForwardOnly(true);
+        if (!q.exec(fb ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS") : QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))
+            || !q.next())
+            return named + QStringLiteral("已损坏，无法读取：") + connection.ErrorText(q.lastError());
+    }
+    const QStringList expected = SchemaTableNames(part == SchemaPart::Pictures);
+    QSet<QString> present;
+    for (const QString& table : connection.Database().tables(QSql::Tables))
+        present.insert(table.toLower());
+    QStringList missing;
+    for (const QString& table : expected)
+        if (!present.contains(table))
+            missing << table;
+    if (!expected.isEmpty() && missing.size() == expected.size())
+        return named + QStringLiteral("中没有本程序的数据表，不是本程序的数据库");
+    if (!missing.isEmpty())
+        return named + QStringLiteral("缺少本程序的数据表：") + missing.join(QStringLiteral("、"));
+    // Reading one row of each table reaches its first pages: a file cut short or damaged fails
+    // here rather than in the middle of the operator's work.
+    for (const QString& table : expected) {
+        QSqlQuery q(connection.Database());
+        q.setForwardOnly(true);
+        const QString sql = fb ? QStringLiteral("SELECT FIRST 1 * FROM ") + table
+                               : QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 1");
+        if (!q.exec(sql) || (!q.next() && q.lastError().isValid()))
+            return named + QStringLiteral("已损坏，无法读取数据表 ") + table + QStringLiteral("：")
+                + connection.ErrorText(q.lastError());
+    }
+    return {};
+}
