@@ -14,6 +14,7 @@
 
 #include "db/ColumnSizes.h"
 #include "db/EngineText.h"
+#include "db/IscStatus.h"
 #include "db/StartupConfig.h"
 
 namespace {
@@ -83,21 +84,6 @@ QString sqliteCheck(const QString& path, const QStringList& tables)
 
 // ---- server kind ---------------------------------------------------------------------
 
-QString iscText(const ISC_STATUS* status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS* cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
-        parts << QString::fromUtf8(buffer);
-    return parts.isEmpty() ? QStringLiteral("Firebird error") : parts.join(QStringLiteral("; "));
-}
-
-bool iscFailed(const ISC_STATUS* status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
 void addText2(QByteArray* spb, char tag, const QByteArray& value)
 {
     spb->append(tag);
@@ -131,20 +117,20 @@ QString runService(const QByteArray& request, const ServerCredentials& credentia
     attach.append(password);
     char name[] = "service_mgr";
     if (isc_service_attach(status, 0, name, &service, static_cast<unsigned short>(attach.size()), attach.constData()),
-        iscFailed(status))
-        return iscText(status);
+        IscFailed(status))
+        return IscErrorText(status);
     QString error;
     if (isc_service_start(status, &service, nullptr, static_cast<unsigned short>(request.size()), request.constData()),
-        iscFailed(status)) {
-        error = iscText(status);
+        IscFailed(status)) {
+        error = IscErrorText(status);
     } else {
         // Reads the output until the service has ended (an empty line).
         const char items[] = {char(isc_info_svc_line)};
         char buffer[8192];
         for (;;) {
             if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer),
-                iscFailed(status)) {
-                error = iscText(status);
+                IscFailed(status)) {
+                error = IscErrorText(status);
                 break;
             }
             if (buffer[0] != isc_info_svc_line)

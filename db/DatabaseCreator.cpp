@@ -10,6 +10,8 @@
 
 #include <ibase.h>
 
+#include "db/IscStatus.h"
+
 static void InitSchemaResources()
 {
     // The schema files live in a resource of this static library; referencing the
@@ -98,21 +100,6 @@ bool CreateSqlite(const QString& path, const QStringList& statements, QString* e
 
 // ---- server kind ---------------------------------------------------------------------
 
-QString IscErrorText(const ISC_STATUS* status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS* cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
-        parts << QString::fromUtf8(buffer);
-    return parts.isEmpty() ? QStringLiteral("Firebird error") : parts.join(QStringLiteral("; "));
-}
-
-bool Failed(const ISC_STATUS* status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
 QByteArray Quoted(const QString& text)
 {
     QString doubled = text;
@@ -139,14 +126,14 @@ bool ExecIscAll(isc_db_handle* db, const QStringList& statements, QString* error
 {
     ISC_STATUS_ARRAY status = {};
     isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, db, 0, nullptr), Failed(status)) {
+    if (isc_start_transaction(status, &tr, 1, db, 0, nullptr), IscFailed(status)) {
         *error = IscErrorText(status);
         return false;
     }
     for (const QString& sql : statements) {
         const QByteArray text = sql.toUtf8();
         isc_dsql_execute_immediate(status, db, &tr, 0, text.constData(), SQL_DIALECT_V6, nullptr);
-        if (Failed(status)) {
+        if (IscFailed(status)) {
             *error = IscErrorText(status) + QStringLiteral("\n") + sql;
             ISC_STATUS_ARRAY ignored = {};
             isc_rollback_transaction(ignored, &tr);
@@ -154,7 +141,7 @@ bool ExecIscAll(isc_db_handle* db, const QStringList& statements, QString* error
         }
     }
     isc_commit_transaction(status, &tr);
-    if (Failed(status)) {
+    if (IscFailed(status)) {
         *error = IscErrorText(status);
         ISC_STATUS_ARRAY ignored = {};
         isc_rollback_transaction(ignored, &tr);
@@ -173,7 +160,7 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
                               + " PASSWORD " + Quoted(credentials.password)
                               + " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
     isc_dsql_execute_immediate(status, &db, &tr, 0, create.constData(), SQL_DIALECT_V6, nullptr);
-    if (Failed(status)) {
+    if (IscFailed(status)) {
         *error = IscErrorText(status);
         return false;
     }
@@ -192,7 +179,7 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
     db = 0;
     isc_attach_database(status, static_cast<short>(file.size()), file.constData(), &db,
                         static_cast<short>(dpb.size()), dpb.constData());
-    if (Failed(status)) {
+    if (IscFailed(status)) {
         *error = IscErrorText(status);
         QFile::remove(path);
         return false;
@@ -202,7 +189,7 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
             // DROP DATABASE also works for a database on a server, where the file is not ours to delete.
             ISC_STATUS_ARRAY dropStatus = {};
             isc_drop_database(dropStatus, &db);
-            if (Failed(dropStatus)) {
+            if (IscFailed(dropStatus)) {
                 ISC_STATUS_ARRAY ignored = {};
                 isc_detach_database(ignored, &db);
                 QFile::remove(path);
@@ -211,7 +198,7 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
         }
     }
     isc_detach_database(status, &db);
-    if (Failed(status)) {
+    if (IscFailed(status)) {
         *error = IscErrorText(status);
         return false;
     }
@@ -224,7 +211,7 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
     db = 0;
     isc_attach_database(status, static_cast<short>(file.size()), file.constData(), &db,
                         static_cast<short>(safe.size()), safe.constData());
-    if (Failed(status)) {
+    if (IscFailed(status)) {
         *error = IscErrorText(status);
         QFile::remove(path);
         return false;
