@@ -29,6 +29,16 @@ BackupResult failure(const QString& why)
 
 // ---- desktop kind --------------------------------------------------------------------
 
+// Retries in steps of a millisecond for up to 30 s: a workstation saving one record after
+// another holds the file often but briefly, and longer sleeps would keep missing the gaps.
+int waitForFile(void*, int attempt)
+{
+    if (attempt >= 30000)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
 // VACUUM INTO reads inside one read transaction, so the copy is the database as it was at one
 // moment even while other connections write.
 QString sqliteCopy(const QString& source, const QString& target)
@@ -38,7 +48,7 @@ QString sqliteCopy(const QString& source, const QString& target)
     if (sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
     } else {
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_handler(db, waitForFile, nullptr);
         QString into = target;
         into.replace(QLatin1Char('\''), QLatin1String("''"));
         const QByteArray sql = "VACUUM INTO '" + into.toUtf8() + "'";
