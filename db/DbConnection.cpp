@@ -336,18 +336,19 @@ bool DbConnection::ExecuteBound(const QString& sql, const QVariantList& values, 
     if (affected)
         *affected = 0;
     if (!IsOpen()) {
-        lastError_ = QStringLiteral("数据库未连接");
+        lastError_ = NotOpenText();
         return false;
     }
     QSqlQuery q(Database());
     if (!q.prepare(Translate(sql))) {
-        lastError_ = EngineErrorText(q.lastError());
+        lastError_ = ErrorText(q.lastError());
         return false;
     }
     for (const QVariant& v : values)
         q.addBindValue(v);
+    const WriteWait wait(*this);
     if (!q.exec()) {
-        lastError_ = EngineErrorText(q.lastError());
+        lastError_ = ErrorText(q.lastError());
         return false;
     }
     if (affected)

@@ -117,10 +117,13 @@ TEST_P(ListingPicturesTest, RecordSetKeepsPictureBytesExactBothWays)
 
 TEST_P(ListingPicturesTest, NumbersWithinOneSecondNeverRepeat)
 {
-    // Two pictures added within one second, then a new listing's pictures in that second:
-    // every number is new, the running numbers continue after those taken.
+    // Two pictures added within one second, here and on another workstation, then a new
+    // listing's pictures in that second: every number is new, the running numbers continue
+    // after those taken.
+    DbConnection otherWorkstation;
+    ASSERT_TRUE(OpenPictureDatabase(otherWorkstation)) << otherWorkstation.LastError().toStdString();
     EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY1"), "a").id, kStamp + QStringLiteral("-1"));
-    EXPECT_EQ(AddListingPicture(pictures_, QStringLiteral("FY2"), "b").id, kStamp + QStringLiteral("-2"));
+    EXPECT_EQ(AddListingPicture(otherWorkstation, QStringLiteral("FY2"), "b").id, kStamp + QStringLiteral("-2"));
     ASSERT_TRUE(StorePendingPictures(pictures_, QStringLiteral("FY3"), {"c", "d"}).Done());
     // A number freed by a deleted picture is not given again: later pictures get later numbers.
     ASSERT_TRUE(DeleteListingPicture(pictures_, QStringLiteral("FY1"), kStamp + QStringLiteral("-1")).Done());
@@ -273,4 +276,4 @@ TEST_P(ListingPicturesTest, LostPictureConnectionIsOpenedAgainByTheNextAction)
     EXPECT_TRUE(pictures_.IsOpen());
 }
 
-QM58_BOTH_KINDS(ListingPicturesTest);
+QM58_KINDS_AND_SERVER(ListingPicturesTest);
