@@ -205,24 +205,22 @@ std::optional<BuildingRecord> LoadBuildingNamed(const QString& name)
 RecordOutcome AddListingBuilding(const BuildingRecord& record)
 {
     RecordWrite w(RecordText::SaveFailed);
-    if (!w.Begin())
+    // The number is generated, so it is not part of the duplicate test (see AddBuilding).
+    if (!w.Begin()
+        || !w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
+                                + QStringLiteral(" or lp_address=") + SqlQuoted(record.address),
+                            BuildingText::ListingDuplicate))
         return w.Outcome();
-    const QString id = UniqueRecordNumber(RecordKind::Building, kTable, kKey);
-    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
-                                             + QStringLiteral(" or lp_address=") + SqlQuoted(record.address)
-                                             + QStringLiteral(" or lp_id=") + SqlQuoted(id),
-                                         BuildingText::ListingDuplicate)
-        && w.Insert(kTable, kKey, id,
-                    [&](Recordset& rs) {
-                        const QDate day = record.date.date();
-                        return rs.SetField(QStringLiteral("lp_name"), record.name)
-                            && rs.SetField(QStringLiteral("lp_py"), PinyinInitials(record.name))
-                            && rs.SetField(QStringLiteral("lp_data"),
-                                           day.isValid() ? QVariant(day.startOfDay()) : QVariant())
-                            && rs.SetField(QStringLiteral("lp_address"), record.address)
-                            && rs.SetField(QStringLiteral("lp_ssdd"), record.district)
-                            && rs.SetField(QStringLiteral("lp_zbhj"), record.surroundings);
-                    })
-        && w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name));
-    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+    const QString id = w.InsertNumbered(kTable, kKey, RecordKind::Building, [&](Recordset& rs) {
+        const QDate day = record.date.date();
+        return rs.SetField(QStringLiteral("lp_name"), record.name)
+            && rs.SetField(QStringLiteral("lp_py"), PinyinInitials(record.name))
+            && rs.SetField(QStringLiteral("lp_data"), day.isValid() ? QVariant(day.startOfDay()) : QVariant())
+            && rs.SetField(QStringLiteral("lp_address"), record.address)
+            && rs.SetField(QStringLiteral("lp_ssdd"), record.district)
+            && rs.SetField(QStringLiteral("lp_zbhj"), record.surroundings);
+    });
+    if (id.isEmpty() || !w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name)))
+        return w.Outcome();
+    return w.Commit(RecordText::Added, id);
 }

@@ -167,18 +167,17 @@ std::optional<LandlordView> ViewLandlordNamed(const QString& name)
 RecordOutcome AddListingLandlord(const LandlordRecord& record)
 {
     RecordWrite w(RecordText::SaveFailed);
-    if (!w.Begin())
+    // The number is generated, so it is not part of the duplicate test (see AddLandlord).
+    if (!w.Begin()
+        || !w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx where fd_xldh=") + SqlQuoted(record.telephone),
+                            LandlordText::ListingDuplicate))
         return w.Outcome();
-    const QString id = UniqueRecordNumber(RecordKind::Landlord, kTable, kKey);
-    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx where fd_xldh=") + SqlQuoted(record.telephone)
-                                             + QStringLiteral(" or fd_id=") + SqlQuoted(id),
-                                         LandlordText::ListingDuplicate)
-        && w.Insert(kTable, kKey, id,
-                    [&](Recordset& rs) {
-                        return rs.SetField(QStringLiteral("fd_name"), record.name)
-                            && rs.SetField(QStringLiteral("fd_py"), PinyinInitials(record.name))
-                            && rs.SetField(QStringLiteral("fd_xldh"), record.telephone);
-                    })
-        && w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name));
-    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+    const QString id = w.InsertNumbered(kTable, kKey, RecordKind::Landlord, [&](Recordset& rs) {
+        return rs.SetField(QStringLiteral("fd_name"), record.name)
+            && rs.SetField(QStringLiteral("fd_py"), PinyinInitials(record.name))
+            && rs.SetField(QStringLiteral("fd_xldh"), record.telephone);
+    });
+    if (id.isEmpty() || !w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name)))
+        return w.Outcome();
+    return w.Commit(RecordText::Added, id);
 }
