@@ -9,7 +9,9 @@
 #include "records/NameSuggestions.h"
 #include "records/buildings/BuildingStore.h"
 #include "records/landlords/LandlordStore.h"
+#include "records/RecordWrite.h"
 #include "records/listings/ListingChecks.h"
+#include "records/listings/ListingOffer.h"
 #include "records/listings/ListingRules.h"
 #include "records/listings/ListingStore.h"
 
@@ -304,6 +306,49 @@ TEST_P(ListingStoreTest, PickersFindBuildingsAndLandlordsByNameOrPinyinKey)
     EXPECT_TRUE(view->Shown());
     EXPECT_EQ(view->record.telephone, u("13900000000"));
     EXPECT_EQ(scalar(u("SELECT ck_cs FROM ckfdtj")), u("1"));
+}
+
+TEST_P(ListingStoreTest, PuttingBackOnOfferFollowsTheDealTypeAndTouchesOnlyThatListing)
+{
+    struct Case { QString type; const char* name; QString expected; };
+    const Case cases[] = {
+        {DealTypeText::Rent, "甲1", ListingStatus::ForRent},
+        {DealTypeText::Sale, "甲2", ListingStatus::ForSale},
+        {DealTypeText::RentAndSale, "甲3", ListingStatus::ForRentAndSale},
+    };
+    QStringList ids;
+    for (const Case& c : cases) {
+        ListingRecord r = Listing(c.type, c.name);
+        r.door = QString::fromUtf8(c.name);
+        if (!ids.isEmpty()) {
+            r.buildingId = scalar(u("SELECT lp_id FROM lpxx"));
+            r.landlordId = scalar(u("SELECT fd_id FROM fdxx"));
+        }
+        ids << add(r);
+    }
+    ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_zt = '预留'")));
+    // A stored type that is no deal type leaves the status alone.
+    ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_lx = '其他' WHERE fy_id = '") + ids[2] + u("'")));
+    for (int i = 0; i < 2; ++i) {
+        RecordWrite w(RecordText::SaveFailed);
+        ASSERT_TRUE(w.Begin());
+        ASSERT_TRUE(PutListingBackOnOffer(w, ids[i]));
+        ASSERT_TRUE(w.Commit(RecordText::Changed).Done());
+        EXPECT_EQ(scalar(u("SELECT fy_zt FROM fyxx WHERE fy_id = '") + ids[i] + u("'")), cases[i].expected);
+    }
+    RecordWrite w(RecordText::SaveFailed);
+    ASSERT_TRUE(w.Begin());
+    ASSERT_TRUE(PutListingBackOnOffer(w, ids[2]));
+    ASSERT_TRUE(PutListingBackOnOffer(w, u("x' OR '1'='1")));
+    ASSERT_TRUE(w.Commit(RecordText::Changed).Done());
+    EXPECT_EQ(scalar(u("SELECT fy_zt FROM fyxx WHERE fy_id = '") + ids[2] + u("'")), ListingStatus::Held);
+    // The third listing with its original type, to be sure nothing else moved.
+    ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_lx = '租售' WHERE fy_id = '") + ids[2] + u("'")));
+    RecordWrite again(RecordText::SaveFailed);
+    ASSERT_TRUE(again.Begin());
+    ASSERT_TRUE(PutListingBackOnOffer(again, ids[2]));
+    ASSERT_TRUE(again.Commit(RecordText::Changed).Done());
+    EXPECT_EQ(scalar(u("SELECT fy_zt FROM fyxx WHERE fy_id = '") + ids[2] + u("'")), ListingStatus::ForRentAndSale);
 }
 
 QM58_BOTH_KINDS(ListingStoreTest);
