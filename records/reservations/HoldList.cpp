@@ -16,7 +16,7 @@ const QList<ListColumn>& HoldListColumns()
         {QStringLiteral("房源名称"), 105},
         {QStringLiteral("客户姓名"), 105},
         {QStringLiteral("定金金额"), 70},
-        {QStringLiteral("失效日期"), 60, WidestText::Date},
+        {QStringLiteral("失效日期"), 60, WidestText::DateTime},
         {QStringLiteral("留售类型"), 70},
         {QStringLiteral("完成状态"), 70},
         {QStringLiteral("登记时间"), 60, WidestText::DateTime},

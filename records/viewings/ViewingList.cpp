@@ -17,7 +17,7 @@ const QList<ListColumn>& ViewingListColumns()
         {QStringLiteral("看房费"), 55},
         {QStringLiteral("店接人员"), 55},
         {QStringLiteral("外接人员"), 55},
-        {QStringLiteral("看房日期"), 60, WidestText::Date},
+        {QStringLiteral("看房日期"), 60, WidestText::DateTime},
         {QStringLiteral("备注信息"), 120},
         {QStringLiteral("登记时间"), 60, WidestText::DateTime},
         {QStringLiteral("操作员"), 45},

@@ -24,6 +24,7 @@ PartyView::PartyView(PickerHost host, QWidget* parent)
             auto* edit = new QLineEdit(box);
             edit->setReadOnly(true);
             edit->setAccessibleName(names.at(i));
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("FY20261213051907-99")) + 12);
             auto* label = new QLabel(names.at(i) + QStringLiteral("："), box);
             label->setBuddy(edit);
             grid->addWidget(label, i, 0);
