@@ -6,13 +6,17 @@
 #include "ui/customers/CustomerWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingWindows.h"
+#include "ui/reservations/ReservationWindows.h"
+#include "ui/viewings/ViewingWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
 #include "ui/admin/LogViewWindow.h"
 #include "ui/admin/ProjectTypesWindow.h"
 #include "ui/admin/SettingsWindow.h"
 #include "ui/admin/ViewCountStatsWindow.h"
 #include "ui/admin/PermissionWindow.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/shell/TaskWindowRegistry.h"
+#include "ui/widgets/PartyPicker.h"
 
 void RegisterTaskWindows()
 {
@@ -29,5 +33,13 @@ void RegisterTaskWindows()
     RegisterLandlordWindows();
     RegisterCustomerWindows();
     RegisterListingWindows();
+    RegisterReservationWindows();
+    RegisterViewingWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
+
+    // The pickers' "+" buttons open 新增房源 and 新增客户 as task windows of the main window.
+    PartyPicker::SetWindowOpener([](const QString& name) -> QWidget* {
+        MainWindow* main = MainWindow::Instance();
+        return main ? main->OpenTaskWindow(name) : nullptr;
+    });
 }
