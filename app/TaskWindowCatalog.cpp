@@ -4,6 +4,7 @@
 #include "ui/buildings/BuildingListWindow.h"
 #include "ui/admin/ChangePasswordWindow.h"
 #include "ui/customers/CustomerWindows.h"
+#include "ui/deals/DealWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
@@ -31,6 +32,7 @@ void RegisterTaskWindows()
     RegisterLandlordWindows();
     RegisterCustomerWindows();
     RegisterListingWindows();
+    RegisterDealWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 
     // The pickers' "+" buttons open 新增房源 and 新增客户 as task windows of the main window.

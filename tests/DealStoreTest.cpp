@@ -311,17 +311,17 @@ TEST_P(DealStoreTest, StatisticsSumPerOperatorWithinThePeriod)
     deal("HT4", "7777", "7777", "7777", "2024-05-04 00:00:00", "1001");   // the end day is outside
     deal("HT5", "5555", "5555", "5555", "2024-04-30 23:59:59", "1001");   // before the start
 
-    const DealStatsResult stats = LoadDealStats(QDate(2024, 5, 1), QDate(2024, 5, 4));
+    const PeriodStatsResult stats = RunPeriodStats(DealPeriodStats(), QDate(2024, 5, 1), QDate(2024, 5, 4));
     ASSERT_TRUE(stats.ok) << stats.error.toStdString();
     ASSERT_EQ(stats.rows.size(), 2);
     QMap<QString, QStringList> byOperator;
-    for (const DealStatsRow& row : stats.rows)
-        byOperator[row.operatorId] = row.sums;
+    for (const PeriodStatsRow& row : stats.rows)
+        byOperator[row.operatorName] = row.sums;
     EXPECT_EQ(byOperator[u("1001")], (QStringList{u("500"), u("100"), u("600"), u("800")}));
     EXPECT_EQ(byOperator[u("1002")], (QStringList{u("1000.5"), u("99.5"), u("1100"), u("0")}));
     EXPECT_EQ(stats.totals, (QStringList{u("1500.5"), u("199.5"), u("1700"), u("800")}));
 
-    const DealStatsResult empty = LoadDealStats(QDate(2023, 1, 1), QDate(2023, 2, 1));
+    const PeriodStatsResult empty = RunPeriodStats(DealPeriodStats(), QDate(2023, 1, 1), QDate(2023, 2, 1));
     ASSERT_TRUE(empty.ok) << empty.error.toStdString();
     EXPECT_TRUE(empty.rows.isEmpty());
     EXPECT_EQ(empty.totals, (QStringList{u("0"), u("0"), u("0"), u("0")}));
@@ -368,11 +368,6 @@ TEST(DealList, RowsAreColouredByTypeAndTheQueriesAreAsTheWindowsRunThem)
     EXPECT_EQ(BuildDealSearch({3, u("出租"), false}).query,
               DealListQuery() + u("and a.zs_zslx like'出租'"));
 
-    const SqlDialect mdb = SqlDialect::ForPath(u("x.mdb"));
-    EXPECT_EQ(DealStatsQuery(mdb, QDate(2024, 5, 1), QDate(2024, 5, 4)),
-              u("Select  zs_czy,SUM(val(zs_jfyj)),SUM(val(zs_yfyj)),SUM(val(zs_jfyj)) + SUM(val(zs_yfyj)),"
-                "SUM(val(zs_djje)) from zsxx where zs_djrq >= #2024-05-01 00:00:00# and zs_djrq < "
-                "#2024-05-04 00:00:00# GROUP BY zs_czy"));
     EXPECT_TRUE(DealListingQuery(u("FY1"), false)
                     .endsWith(u(" where b.lp_id=a.lp_id and a.fy_zt <>'已租' and a.fy_zt <>'已售' and a.fy_zt <>'预留' "
                                 "and a.fy_id ='FY1'")));

@@ -5,6 +5,7 @@
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
+#include "records/PartyLookup.h"
 #include "records/RecordWrite.h"
 #include "records/deals/DealRules.h"
 #include "records/listings/ListingRules.h"
@@ -113,20 +114,13 @@ bool setDealFields(Recordset& rs, const DealRecord& d)
 
 }  // namespace
 
-const QStringList& DealExcludedStatuses()
-{
-    static const QStringList statuses{ListingStatus::Let, ListingStatus::Sold, ListingStatus::Held};
-    return statuses;
-}
-
 QString DealListingQuery(const QString& text, bool byName)
 {
     QString sql = QStringLiteral("select ") + (byName ? QStringLiteral("a.fy_id") : QStringLiteral("a.fy_name"))
         + QStringLiteral(",b.lp_name,a.fy_zt,a.fy_lx,a.fy_szld,a.fy_mphm,a.fy_fjmj,a.fy_zljg,a.fy_zldj,a.fy_zlfg,"
                          "a.fy_zlqzsj,a.fy_zlmzq,a.fy_zlrzsj,a.fy_gpdj,a.fy_gpzj,a.fy_zkff,a.fy_zknr,a.fy_sjdj,a.fy_sjzj"
                          " from fyxx a,lpxx b where b.lp_id=a.lp_id and ");
-    for (const QString& status : DealExcludedStatuses())
-        sql += QStringLiteral("a.fy_zt <>'") + status + QStringLiteral("' and ");
+    sql += StatusExclusionSql(ExcludedStatuses(PickerHost::Deal), QStringLiteral("a.fy_zt"));
     return sql + (byName ? QStringLiteral("a.fy_name =") : QStringLiteral("a.fy_id =")) + SqlQuoted(text);
 }
 

@@ -12,10 +12,8 @@
 #include "records/RecordOutcome.h"
 #include "records/deals/DealRecord.h"
 
-// The statuses a deal cannot be made on: 已租, 已售 and 预留 (a pre-sold listing can be dealt,
-// with its pre-sale customer).
-const QStringList& DealExcludedStatuses();
-
+// The listing query of the deal window, leaving out the statuses a deal cannot be made on
+// (已租, 已售, 预留; a pre-sold listing is dealt to its pre-sale customer):
 // "select a.fy_id,b.lp_name,... from fyxx a,lpxx b where b.lp_id=a.lp_id and a.fy_zt <>'已租'
 // and a.fy_zt <>'已售' and a.fy_zt <>'预留' and a.fy_id ='<text>'" (a.fy_name in first place
 // and "a.fy_name ='<text>'" when chosen by name); the text quoted.
