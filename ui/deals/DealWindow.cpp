@@ -183,8 +183,10 @@ DealWindow::DealWindow(QWidget* parent)
     connect(save_, &QPushButton::clicked, this, [this] { Save(); });
     connect(buttons.reset, &QPushButton::clicked, this, &DealWindow::Reset);
 
+    // On opening the rent terms can be typed; the type buttons wait for a listing.
     setRentEnabled(true);
     setSaleEnabled(false);
+    rentButton_->setEnabled(false);
     SetClientSize(this, kWidth, kHeight);
     picker_->Box(PartyBox::ListingNumber)->setFocus();
 }
