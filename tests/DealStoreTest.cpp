@@ -297,6 +297,37 @@ TEST_P(DealStoreTest, AListingDealtOrHeldMeanwhileIsNeverDealtTwice)
     EXPECT_EQ(logRows().size(), 1);
 }
 
+TEST_P(DealStoreTest, AnotherWorkstationDealingTheSameListingWinsOnceAndThisSaveIsNeverReportedDone)
+{
+    addListing(u("FY1"), u("阳光花园3-2-501"), u("出租"), u("待租"));
+    const DealRecord here = chosen(u("FY1"), u("KH1"));
+    DbConnection other;   // the other workstation
+    ASSERT_TRUE(other.Open(SqlDialect::ForPath(dbPath_, credentials()).ConnectionText(dbPath_)))
+        << other.LastError().toStdString();
+    constexpr int kWait = 1500;
+    DbConnection::SetLockWaitMilliseconds(kWait);
+
+    // It lets the listing and keeps its transaction open: this save waits within the bound and
+    // fails, writing nothing.
+    ASSERT_TRUE(other.BeginTrans()) << other.LastError().toStdString();
+    for (const char* sql : {"UPDATE fyxx SET fy_zt = '已租' WHERE fy_id = 'FY1'",
+                            "INSERT INTO zsxx (zs_id, fy_id, kh_id, zs_zslx, zs_czy) VALUES ('HT-OTHER', 'FY1', "
+                            "'KH7', '出租', '1002')"})
+        ASSERT_TRUE(other.Execute(u(sql))) << other.LastError().toStdString();
+    const RecordOutcome held = SaveDeal(here);
+    EXPECT_TRUE(held.Failed());
+    EXPECT_TRUE(held.message.startsWith(u("保存失败："))) << held.message.toStdString();
+
+    // Once it committed, this save is refused: the listing is dealt once.
+    ASSERT_TRUE(other.CommitTrans()) << other.LastError().toStdString();
+    EXPECT_EQ(SaveDeal(here).message, DealText::AlreadyDealt);
+    other.Close();
+    DbConnection::SetLockWaitMilliseconds(5000);
+    EXPECT_EQ(firstColumn(u("SELECT zs_id FROM zsxx")), QStringList{u("HT-OTHER")});
+    EXPECT_EQ(column(u("khxx"), u("kh_id"), u("KH1"), u("kh_wcjd")), u("未"));
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
 TEST_P(DealStoreTest, StatisticsSumPerOperatorWithinThePeriod)
 {
     const auto deal = [&](const char* id, const char* a, const char* b, const char* deposit, const char* recorded,
