@@ -217,6 +217,13 @@ TEST_P(DealWindowsTest, ARentalTakesItsCustomerAfterTheListingAndSelfNumbersNeed
     emit rateB->activated(rateB->currentIndex());
     EXPECT_EQ(w.Box(u("乙方佣金金额"))->text(), u("42"));
 
+    // An amount of ten characters is shown whole and refused, never cut to nine.
+    w.Box(u("甲方佣金金额"))->setText(u("1234567890"));
+    EXPECT_EQ(w.Box(u("甲方佣金金额"))->text(), u("1234567890"));
+    EXPECT_FALSE(w.Save());
+    EXPECT_EQ(messages_.Last().text, u("甲方佣金大于9位！"));
+    w.Box(u("甲方佣金金额"))->clear();
+
     const struct {
         const char* rent;
         const char* term;

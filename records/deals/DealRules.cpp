@@ -252,12 +252,12 @@ QString CheckDeal(const DealRecord& d)
         return DealText::AmountATooLong;
     if (d.amountB.size() > 9)
         return DealText::AmountBTooLong;
-    // A commission that is no number would break the statistics of every operator on the
-    // server kind (its cast fails) and count as 0 on the desktop kind.
+    // The statistics add the commissions up: a text that is no number would silently count
+    // as 0 or as its leading figure.
     if (!d.amountA.isEmpty() && !Decimal::IsNumberText(d.amountA))
-        return QStringLiteral("甲方佣金金额必须是数字！");
+        return DealText::AmountANotANumber;
     if (!d.amountB.isEmpty() && !Decimal::IsNumberText(d.amountB))
-        return QStringLiteral("乙方佣金金额必须是数字！");
+        return DealText::AmountBNotANumber;
     if (d.listingStatus == ListingStatus::PreSold && d.customerId != d.holdCustomer)
         return DealText::NotThePresaleCustomer;
     QList<ColumnText> texts;

@@ -27,6 +27,9 @@ inline const QString DiscountNegative = QStringLiteral("折扣必须大于零！
 inline const QString SalePaymentMissing = QStringLiteral("请选择出售付款方式！");
 inline const QString DownPaymentTooLong = QStringLiteral("首付金额大于12位！");
 inline const QString ActualTotalTooLong = QStringLiteral("实际总价大于12位！");
+// A commission that is no number would count as 0 (or its leading figure) in the statistics.
+inline const QString AmountANotANumber = QStringLiteral("甲方佣金金额必须是数字！");
+inline const QString AmountBNotANumber = QStringLiteral("乙方佣金金额必须是数字！");
 inline const QString SelfNumberEmpty = QStringLiteral("自编合同编号为空！");
 inline const QString Duplicate = QStringLiteral("合同编号重复！");
 inline const QString Done = QStringLiteral("操作成功！");

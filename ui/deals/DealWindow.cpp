@@ -101,7 +101,9 @@ DealWindow::DealWindow(QWidget* parent)
     addLabel(2, 0, QStringLiteral("合同编号"), number_->NumberEdit());
     grid->addWidget(number_, 2, 1);
     addChoice(2, 1, QStringLiteral("甲方佣金"), QStringLiteral("甲方佣金"), DealChoices::CommissionRates);
-    addBox(2, 2, QStringLiteral("金额"), QStringLiteral("甲方佣金金额"))->setMaxLength(9);
+    // Not limited to 9 characters: a computed commission is shown whole and refused on saving
+    // ("甲方佣金大于9位！"), never cut.
+    addBox(2, 2, QStringLiteral("金额"), QStringLiteral("甲方佣金金额"));
 
     handover_ = new QDateTimeEdit(QDateTime::currentDateTime(), group);
     handover_->setDisplayFormat(kDateFormat);
@@ -110,7 +112,7 @@ DealWindow::DealWindow(QWidget* parent)
     addLabel(3, 0, QStringLiteral("交付日期"), handover_);
     grid->addWidget(handover_, 3, 1);
     addChoice(3, 1, QStringLiteral("乙方佣金"), QStringLiteral("乙方佣金"), DealChoices::CommissionRates);
-    addBox(3, 2, QStringLiteral("金额"), QStringLiteral("乙方佣金金额"))->setMaxLength(9);
+    addBox(3, 2, QStringLiteral("金额"), QStringLiteral("乙方佣金金额"));
     addBox(4, 0, QStringLiteral("定金"), QStringLiteral("定金"));
 
     addBox(5, 0, QStringLiteral("建筑面积"), QStringLiteral("建筑面积"));
