@@ -323,4 +323,30 @@ TEST_P(DealWindowsTest, TheListColoursSearchesViewsExportsAndOpensTheStatistics)
     stats->close();
 }
 
+// Closing the window while a picker box has the focus: the box's lookup on leaving it must not
+// run on a picker that is half destroyed.
+TEST_P(DealWindowsTest, ClosingWithTheFocusInAPickerBoxEndsCleanly)
+{
+    listing(u("FY1"), u("阳光花园3-2-501"), u("出租"), u("待租"));
+    for (const PartyBox box : {PartyBox::ListingNumber, PartyBox::CustomerName}) {
+        // Inside another window, as task windows are shown in the main window.
+        QWidget host;
+        auto* w = new DealWindow(&host);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(w->Picker()->ChooseListingByNumber(u("FY1")));
+        w->Picker()->Box(box)->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->Picker()->Box(box)->hasFocus());
+        int lookups = 0;
+        const auto count = [&lookups] { ++lookups; };
+        QObject::connect(w->Picker(), &PartyPicker::listingChosen, count);
+        QObject::connect(w->Picker(), &PartyPicker::listingCleared, count);
+        QObject::connect(w->Picker(), &PartyPicker::customerChosen, count);
+        QObject::connect(w->Picker(), &PartyPicker::customerCleared, count);
+        delete w;   // as a closed task window is, while still showing its focus
+        EXPECT_EQ(lookups, 0);
+    }
+}
+
 QM58_BOTH_KINDS(DealWindowsTest);

@@ -23,6 +23,7 @@
 #include "ui/widgets/PartyPicker.h"
 #include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
+#include "ui/widgets/SuggestionBox.h"
 
 namespace {
 
@@ -193,6 +194,17 @@ DealWindow::DealWindow(QWidget* parent)
     picker_->Box(PartyBox::ListingNumber)->setFocus();
 }
 
+DealWindow::~DealWindow()
+{
+    // A picker box destroyed while it has the focus "leaves" it, which would run its lookup on
+    // a picker whose members are already gone (and count a contact view for nothing). Closing
+    // the window is no leaving: the suggestion lists say nothing from here on.
+    for (const PartyBox box : {PartyBox::ListingNumber, PartyBox::ListingName, PartyBox::CustomerNumber,
+                               PartyBox::CustomerName})
+        if (SuggestionBox* list = picker_->List(box))
+            list->blockSignals(true);
+}
+
 QLineEdit* DealWindow::Box(const QString& name) const
 {
     return boxes_.value(name);
@@ -243,7 +255,7 @@ DealRecord DealWindow::Record() const
     return d;
 }
 
-void DealWindow::show(const DealRecord& d)
+void DealWindow::showDeal(const DealRecord& d)
 {
     deal_ = d;
     put(Box(QStringLiteral("交易面积")), d.area);
@@ -291,7 +303,7 @@ void DealWindow::setRentEnabled(bool enabled)
         return;
     DealRecord d = Record();
     ClearDealRent(d);
-    show(d);
+    showDeal(d);
 }
 
 void DealWindow::setSaleEnabled(bool enabled)
@@ -302,7 +314,7 @@ void DealWindow::setSaleEnabled(bool enabled)
     if (!enabled) {
         DealRecord d = Record();
         ClearDealSale(d);
-        show(d);
+        showDeal(d);
     }
     // The value is typed only for a discount, the rate chosen only for a payment in parts.
     const DealRecord d = Record();
@@ -325,7 +337,7 @@ void DealWindow::listingChosen(const ListingParty& party)
     }
     DealRecord d = Record();
     FillDealFromListing(d, *listing, QDateTime::currentDateTime());
-    show(d);
+    showDeal(d);
     setWindowTitle(DealText::WindowTitle + QStringLiteral(" - ") + listing->dealType);
     // The hold's customer is filled (the picker counts the contact view); without a hold a
     // customer chosen before is let go. The listing's type decides the deal type here.
@@ -367,7 +379,7 @@ void DealWindow::typeClicked(const QString& type)
     setTypeButtons(type);
     DealRecord d = Record();
     RecomputeCommissions(d);
-    show(d);
+    showDeal(d);
 }
 
 void DealWindow::rateChosen(bool partyA)
@@ -375,14 +387,14 @@ void DealWindow::rateChosen(bool partyA)
     DealRecord d = Record();
     if (const auto amount = CommissionAmount(partyA ? d.rateA : d.rateB, d))
         (partyA ? d.amountA : d.amountB) = *amount;
-    show(d);
+    showDeal(d);
 }
 
 void DealWindow::discountMethodChosen()
 {
     DealRecord d = Record();
     DealDiscountMethodChosen(d);
-    show(d);
+    showDeal(d);
     setShaded(Box(QStringLiteral("折扣内容")),
               saleButton_->isEnabled() && DiscountMethodOf(d.discountMethod) != DiscountMethod::None);
 }
@@ -391,14 +403,14 @@ void DealWindow::discountTyped()
 {
     DealRecord d = Record();
     DealDiscountChanged(d);
-    show(d);
+    showDeal(d);
 }
 
 void DealWindow::salePaymentChosen()
 {
     DealRecord d = Record();
     const bool rateOpen = SalePaymentChosen(d);
-    show(d);
+    showDeal(d);
     setShaded(Choice(QStringLiteral("首付比率")), saleButton_->isEnabled() && rateOpen);
 }
 
@@ -406,7 +418,7 @@ void DealWindow::downRateChosen()
 {
     DealRecord d = Record();
     DownRateChosen(d);
-    show(d);
+    showDeal(d);
 }
 
 bool DealWindow::Save()
@@ -448,6 +460,6 @@ void DealWindow::Reset()
     d.amountB.clear();
     d.deposit.clear();
     d.handover = QDateTime::currentDateTime();
-    show(d);
+    showDeal(d);
     picker_->Box(PartyBox::ListingNumber)->setFocus();
 }

@@ -28,6 +28,7 @@ public:
     static constexpr int kHeight = 600;
 
     explicit DealWindow(QWidget* parent = nullptr);
+    ~DealWindow() override;
 
     PartyPicker* Picker() const { return picker_; }
     // A text box of 交易信息 by its accessible name: "交易面积", "租赁价格", "起租时间",
@@ -60,7 +61,7 @@ private:
     void listingCleared();
     void customerChosen(const CustomerParty& customer);
     // Writes the deal's boxes (no change signals) and keeps its other parts.
-    void show(const DealRecord& deal);
+    void showDeal(const DealRecord& deal);
     void setRentEnabled(bool enabled);
     void setSaleEnabled(bool enabled);
     void setTypeButtons(const QString& type);
