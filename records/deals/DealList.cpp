@@ -11,22 +11,24 @@ QString DealListQuery()
 
 const QList<ListColumn>& DealListColumns()
 {
+    // The widths were laid out for a narrower font: number columns name the widest text they
+    // show, so the grid widens them to show it whole (a commission has at most nine digits).
     static const QList<ListColumn> columns{
-        {QStringLiteral("编号"), 100, WidestText::RecordNumber},
+        {QStringLiteral("编号"), 100, QStringLiteral("HT20261213012345")},
         {QStringLiteral("房源名称"), 50},
         {QStringLiteral("客户姓名"), 50},
-        {QStringLiteral("类型"), 30},
-        {QStringLiteral("甲佣金"), 40},
-        {QStringLiteral("乙佣金"), 40},
-        {QStringLiteral("定金"), 40},
-        {QStringLiteral("经办人"), 45},
-        {QStringLiteral("房源面积"), 50},
-        {QStringLiteral("租赁价格"), 50},
+        {QStringLiteral("类型"), 30, QStringLiteral("出售")},
+        {QStringLiteral("甲佣金"), 40, QStringLiteral("1234567")},
+        {QStringLiteral("乙佣金"), 40, QStringLiteral("1234567")},
+        {QStringLiteral("定金"), 40, QStringLiteral("123456")},
+        {QStringLiteral("经办人"), 45, QStringLiteral("10001")},
+        {QStringLiteral("房源面积"), 50, QStringLiteral("1234.56")},
+        {QStringLiteral("租赁价格"), 50, QStringLiteral("123456")},
         {QStringLiteral("租赁时间"), 50},
-        {QStringLiteral("实际单价"), 50},
-        {QStringLiteral("总价|万元"), 55},
+        {QStringLiteral("实际单价"), 50, QStringLiteral("123456")},
+        {QStringLiteral("总价|万元"), 55, QStringLiteral("1234.5678")},
         {QStringLiteral("登记时间"), 65, WidestText::DateTime},
-        {QStringLiteral("操作员"), 45},
+        {QStringLiteral("操作员"), 45, QStringLiteral("10001")},
     };
     return columns;
 }
