@@ -10,6 +10,7 @@
 #include "admin/OperatorSession.h"
 #include "db/EngineText.h"
 #include "records/buildings/BuildingStore.h"
+#include "records/customers/CustomerStore.h"
 #include "records/landlords/LandlordStore.h"
 
 namespace {
@@ -116,6 +117,26 @@ TEST_P(SharedDatabaseTest, NumberStoredMeanwhileByAnotherWorkstationTakesTheNext
     EXPECT_EQ(firstColumn(QStringLiteral("SELECT lp_name FROM lpxx ORDER BY lp_id")),
               (QStringList{QStringLiteral("别处一"), QStringLiteral("别处二"), QStringLiteral("阳光花园")}));
     EXPECT_EQ(logRows(), QStringList{QStringLiteral("添加|1001 [添加新楼盘] 阳光花园")});
+}
+
+TEST_P(SharedDatabaseTest, CustomerNumberStoredMeanwhileIsNoDuplicate)
+{
+    if (isMdb())
+        GTEST_SKIP() << "the desktop kind lets one writer in at a time";
+    int calls = 0;
+    SetNumberClock([&] {
+        if (calls++ == 0)
+            otherExec(QStringLiteral("INSERT INTO khxx (kh_id,kh_name,kh_xldh) VALUES ('KH20240506140302','别处客户','1')"));
+        return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2));
+    });
+    CustomerRecord r;
+    r.name = QStringLiteral("张三");
+    r.telephone = QStringLiteral("13800000000");
+    r.purpose = CustomerPurpose::Buy;
+    const RecordOutcome o = AddCustomer(r, false);
+    ASSERT_TRUE(o.Done()) << o.message.toStdString();
+    EXPECT_EQ(o.id, QStringLiteral("KH20240506140302-2"));
+    EXPECT_EQ(logRows(), QStringList{QStringLiteral("添加|1001 [添加新客户] 张三")});
 }
 
 TEST_P(SharedDatabaseTest, AKeyClashInsideATransactionUndoesOnlyThatInsert)

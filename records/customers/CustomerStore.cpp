@@ -138,19 +138,22 @@ RecordOutcome AddCustomer(const CustomerRecord& record, bool selfNumbered)
     if (const QString message = CheckNewCustomer(record, selfNumbered); !message.isEmpty())
         return RecordOutcome::Refusal(message);
     RecordWrite w(RecordText::SaveFailed);
-    if (!w.Begin())
+    // Tested inside the transaction, so the test and the insert see the same customers. A
+    // generated number is not part of it: when another workstation took it, the insert takes
+    // the next one instead of calling the customer a duplicate.
+    QString duplicateSql = QStringLiteral("SELECT * FROM khxx  where kh_name=") + SqlQuoted(record.name);
+    if (selfNumbered)
+        duplicateSql += QStringLiteral(" or kh_id=") + SqlQuoted(record.id);
+    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, CustomerText::Duplicate))
         return w.Outcome();
-    const QString id = selfNumbered ? record.id : UniqueRecordNumber(RecordKind::Customer, kTable, kKey);
-    // Tested inside the transaction, so the test and the insert see the same customers.
-    const bool written = w.RefuseIfFound(QStringLiteral("SELECT * FROM khxx  where kh_name=") + SqlQuoted(record.name)
-                                             + QStringLiteral(" or kh_id=") + SqlQuoted(id),
-                                         CustomerText::Duplicate)
-        && w.Insert(kTable, kKey, id,
-                    [&](Recordset& rs) {
-                        return setEditableFields(rs, record)
-                            && rs.SetField(QStringLiteral("kh_wcjd"), CustomerCompletion::Open)
-                            && rs.SetField(QStringLiteral("kh_czy"), Session().OperatorId);
-                    })
+    const auto fields = [&](Recordset& rs) {
+        return setEditableFields(rs, record) && rs.SetField(QStringLiteral("kh_wcjd"), CustomerCompletion::Open)
+            && rs.SetField(QStringLiteral("kh_czy"), Session().OperatorId);
+    };
+    QString id = record.id;
+    const bool written =
+        (selfNumbered ? w.Insert(kTable, kKey, id, fields, CustomerText::Duplicate)
+                      : !(id = w.InsertNumbered(kTable, kKey, RecordKind::Customer, fields)).isEmpty())
         && w.Log(LogAction::Add, LogInfo(LogText::AddCustomer, record.name));
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }

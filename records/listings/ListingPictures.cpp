@@ -121,6 +121,12 @@ RecordOutcome storePictures(DbConnection& connection, const QString& listingId, 
 
 }  // namespace
 
+QString PicturesNotStoredQuestion(const QString& failure)
+{
+    return QStringLiteral("房源已添加，但图片未能保存（") + failure
+        + QStringLiteral("）。\n是否再试一次保存图片？选择“取消”将放弃这些图片，之后可在“修改房源”中重新添加。");
+}
+
 bool OpenPictureDatabase(DbConnection& connection)
 {
     const AppDatabase& db = SharedDb();

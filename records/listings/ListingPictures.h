@@ -56,3 +56,6 @@ RecordOutcome StorePendingPictures(DbConnection& pictures, const QString& listin
                                    const QList<QByteArray>& pending);
 // The same on a connection of its own, for the new-listing window after its listing is stored.
 RecordOutcome StorePendingPictures(const QString& listingId, const QList<QByteArray>& pictures);
+// The question after a new listing was stored but its pictures were not (`failure` is the
+// store's "保存失败：…"): the pictures are still in hand and may be tried again.
+QString PicturesNotStoredQuestion(const QString& failure);

@@ -207,8 +207,6 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered)
     RecordWrite w(RecordText::SaveFailed);
     if (!w.Begin())
         return w.Outcome();
-    const QString id = selfNumbered ? record.id : UniqueRecordNumber(RecordKind::Listing, kTable, kKey);
-
     QString buildingId = record.buildingId;
     if (buildingId.isEmpty()) {
         BuildingRecord building;
@@ -233,19 +231,23 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered)
         landlordId = added.id;
     }
 
+    // A generated number is not part of the duplicate test: when another workstation took it,
+    // the insert takes the next one instead of calling the listing a duplicate.
+    QString duplicateSql = QStringLiteral("SELECT * FROM fyxx  where fy_name=") + SqlQuoted(record.name)
+                         + QStringLiteral(" or ( lp_id=") + SqlQuoted(buildingId) + QStringLiteral(" and fy_szld=")
+                         + SqlQuoted(record.block) + QStringLiteral(" and fy_szdy=") + SqlQuoted(record.unit)
+                         + QStringLiteral(" and fy_mphm=") + SqlQuoted(record.door) + QStringLiteral(" )");
+    if (selfNumbered)
+        duplicateSql += QStringLiteral(" or fy_id=") + SqlQuoted(record.id);
+    const auto fields = [&](Recordset& rs) {
+        return rs.SetField(QStringLiteral("lp_id"), buildingId) && rs.SetField(QStringLiteral("fd_id"), landlordId)
+            && writeColumns(rs, record) && rs.SetField(QStringLiteral("fy_czy"), Session().OperatorId);
+    };
+    QString id = record.id;
     const bool written =
-        w.RefuseIfFound(QStringLiteral("SELECT * FROM fyxx  where fy_id=") + SqlQuoted(id) + QStringLiteral(" or fy_name=")
-                            + SqlQuoted(record.name) + QStringLiteral(" or ( lp_id=") + SqlQuoted(buildingId)
-                            + QStringLiteral(" and fy_szld=") + SqlQuoted(record.block) + QStringLiteral(" and fy_szdy=")
-                            + SqlQuoted(record.unit) + QStringLiteral(" and fy_mphm=") + SqlQuoted(record.door)
-                            + QStringLiteral(" )"),
-                        ListingText::Duplicate)
-        && w.Insert(kTable, kKey, id,
-                    [&](Recordset& rs) {
-                        return rs.SetField(QStringLiteral("lp_id"), buildingId)
-                            && rs.SetField(QStringLiteral("fd_id"), landlordId) && writeColumns(rs, record)
-                            && rs.SetField(QStringLiteral("fy_czy"), Session().OperatorId);
-                    })
+        w.RefuseIfFound(duplicateSql, ListingText::Duplicate)
+        && (selfNumbered ? w.Insert(kTable, kKey, id, fields, ListingText::Duplicate)
+                         : !(id = w.InsertNumbered(kTable, kKey, RecordKind::Listing, fields)).isEmpty())
         && w.Log(LogAction::Add, LogInfo(LogText::AddListing, record.name));
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }

@@ -107,10 +107,17 @@ bool ListingEntryWindow::Add()
         ShowOutcome(this, outcome);
         return false;
     }
-    const RecordOutcome pictures = storePendingPictures(outcome.id);
+    // The listing is stored. Its pictures go to a database of their own; when they fail (that
+    // database busy or out of reach), they are still in hand and the operator may try again
+    // rather than lose them with the reset.
+    RecordOutcome pictures = storePendingPictures(outcome.id);
+    while (!pictures.Done()
+           && Messages::Ask(this, Messages::HintTitle(), PicturesNotStoredQuestion(pictures.message), MessageIcon::Warning))
+        pictures = storePendingPictures(outcome.id);
     Reset();
     emit listingAdded(outcome.id);
-    ShowOutcome(this, pictures.Done() ? outcome : pictures);
+    if (pictures.Done())
+        ShowOutcome(this, outcome);
     return true;
 }
 

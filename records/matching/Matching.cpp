@@ -1,0 +1,201 @@
+#include "records/matching/Matching.h"
+
+#include "core/Decimal.h"
+#include "db/AppDatabase.h"
+#include "db/Recordset.h"
+#include "db/SqlDialect.h"
+#include "records/customers/CustomerRecord.h"
+#include "records/listings/ListingRules.h"
+
+namespace {
+
+const QString kNotOffered = QStringLiteral(" and fy_zt <>'已租' and fy_zt <>'已售' and fy_zt <>'预留' and fy_zt <>'预售'");
+
+bool Absent(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == QLatin1String("-");
+}
+
+bool Absent(const MatchRange& range)
+{
+    return range.from.trimmed().isEmpty() && range.to.trimmed().isEmpty();
+}
+
+// The figure as it may stand in a statement; nullopt when the text is not a number.
+std::optional<Decimal> Figure(const QString& text)
+{
+    const Decimal d = Decimal::Parse(text);
+    if (!d.IsValid() || !IsSqlNumber(text))
+        return std::nullopt;
+    return d;
+}
+
+// " and e >= from and e <= to ", a bound of 0 leaving its side open; nullopt when an end is
+// not a number.
+std::optional<QString> RangePart(const QString& expr, const MatchRange& range)
+{
+    const auto from = Figure(range.from);
+    const auto to = Figure(range.to);
+    if (!from || !to)
+        return std::nullopt;
+    QString part;
+    if (!from->IsZero())
+        part += QStringLiteral(" and ") + expr + QStringLiteral(" >= ") + from->Plain();
+    if (!to->IsZero())
+        part += QStringLiteral(" and ") + expr + QStringLiteral(" <= ") + to->Plain() + QLatin1Char(' ');
+    return part;
+}
+
+// The value lies inside the customer's range lo..hi, a customer bound of 0 meaning no bound.
+QString Inside(const QString& value, const QString& lo, const QString& hi, const SqlDialect& d)
+{
+    return QStringLiteral(" ( ") + d.NumericCast(lo) + QStringLiteral(" <= ") + value + QStringLiteral(" or ")
+        + d.NumericCast(lo) + QStringLiteral("=0 ) and ( ") + d.NumericCast(hi) + QStringLiteral(" >= ") + value
+        + QStringLiteral(" or ") + d.NumericCast(hi) + QStringLiteral("=0 ) ");
+}
+
+QString Window(const QString& value, const QString& lo, const QString& hi, const SqlDialect& d)
+{
+    return QStringLiteral(" and (") + Inside(value, lo, hi, d) + QStringLiteral(") ");
+}
+
+std::optional<MatchListing> LoadMatchListing(const QString& column, const QString& value)
+{
+    EnsureConnected();
+    Recordset rs;
+    if (!rs.Open(QStringLiteral("select * from fyxx where ") + column + QStringLiteral(" =") + SqlQuoted(value) + kNotOffered,
+                 SharedDb().connection)
+        || rs.IsEOF())
+        return std::nullopt;
+    rs.MoveFirst();
+    const auto text = [&rs](const char* c) { return rs.GetText(QString::fromLatin1(c)); };
+    MatchListing l;
+    l.id = text("fy_id");
+    l.name = text("fy_name");
+    l.criteria = {text("fy_lx"), text("fy_hxjg"), text("fy_lc"), text("fy_fjmj"),
+                  text("fy_gpdj"), text("fy_gpzj"), text("fy_zljg")};
+    return l;
+}
+
+}  // namespace
+
+CustomerCriteria CriteriaOf(const CustomerRecord& c)
+{
+    return {c.purpose, c.layout, {c.floorFrom, c.floorTo}, {c.areaFrom, c.areaTo},
+            {c.priceFrom, c.priceTo}, {c.totalFrom, c.totalTo}};
+}
+
+std::optional<MatchListing> LoadMatchListingById(const QString& id)
+{
+    return LoadMatchListing(QStringLiteral("fy_id"), id);
+}
+
+std::optional<MatchListing> LoadMatchListingByName(const QString& name)
+{
+    return LoadMatchListing(QStringLiteral("fy_name"), name);
+}
+
+std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& c, const SqlDialect& d)
+{
+    const bool buying = c.purpose.trimmed() == CustomerPurpose::Buy;
+    QString where;
+    if (Absent(c.purpose))
+        where = QStringLiteral(" 1=1 ");
+    else
+        where = QStringLiteral(" a.fy_lx like '%") + (buying ? QStringLiteral("售") : QStringLiteral("租"))
+            + QStringLiteral("%' ");
+    where += Absent(c.layout) ? QStringLiteral(" and 2=2 ")
+                              : QStringLiteral(" and a.fy_hxjg =") + SqlQuoted(c.layout) + QLatin1Char(' ');
+    struct Part { const MatchRange& range; QString column; const char* placeholder; };
+    const Part parts[] = {
+        {c.floor, QStringLiteral("a.fy_lc"), " and 3=3 "},
+        {c.area, QStringLiteral("a.fy_fjmj"), " and 4=4 "},
+        {c.price, buying ? QStringLiteral("a.fy_gpdj") : QStringLiteral("a.fy_zljg"), " and 5=5 "},
+        {c.total, QStringLiteral("a.fy_gpzj"), " and 6=6 "},
+    };
+    for (const Part& p : parts) {
+        if (Absent(p.range)) {
+            where += QLatin1String(p.placeholder);
+            continue;
+        }
+        const auto part = RangePart(d.NumericCast(p.column), p.range);
+        if (!part)
+            return std::nullopt;
+        where += *part;
+    }
+    return QStringLiteral("Select a.fy_id,a.fy_name,c.lp_name,a.fy_zhdj,c.lp_address from fyxx as a LEFT JOIN lpxx as c "
+                          " ON a.lp_id=c.lp_id where ")
+        + where + QStringLiteral(" and a.fy_zt <>'已租' and a.fy_zt <>'已售' and a.fy_zt <>'预留' and a.fy_zt <>'预售' ");
+}
+
+std::optional<QString> CustomersForListingQuery(const ListingCriteria& l, const SqlDialect& d)
+{
+    // Each present figure as it may stand in the statement.
+    QString floor, area, total, unit, rent;
+    struct Value { const QString& text; QString& out; };
+    for (const Value& v : {Value{l.floor, floor}, Value{l.area, area}, Value{l.total, total},
+                           Value{l.unitPrice, unit}, Value{l.rent, rent}}) {
+        if (Absent(v.text))
+            continue;
+        const auto figure = Figure(v.text);
+        if (!figure)
+            return std::nullopt;
+        v.out = figure->Plain();
+    }
+
+    const QString type = l.type.trimmed();
+    QString where;
+    if (Absent(type)) {
+        where = QStringLiteral(" 1=1 ");
+    } else {
+        QString wish;
+        if (type == DealTypeText::Sale)
+            wish = QStringLiteral("购");
+        else if (type == DealTypeText::Rent)
+            wish = QStringLiteral("租");
+        else if (type == DealTypeText::RentAndSale)
+            wish = QStringLiteral("求");
+        where = QStringLiteral(" kh_md like '%") + wish + QStringLiteral("%' ");
+    }
+    where += Absent(l.layout) ? QStringLiteral(" and  kh_hxyq ='' ")
+                              : QStringLiteral(" and ( kh_hxyq =") + SqlQuoted(l.layout) + QStringLiteral(" or kh_hxyq ='' ) ");
+    where += floor.isEmpty() ? QStringLiteral(" and 2=2 ") : Window(floor, QStringLiteral("kh_lc"), QStringLiteral("kh_zlc"), d);
+    where += area.isEmpty() ? QStringLiteral(" and 3=3 ") : Window(area, QStringLiteral("kh_mj"), QStringLiteral("kh_zmj"), d);
+
+    const QString lo = QStringLiteral("kh_dj");
+    const QString hi = QStringLiteral("kh_zdj");
+    if (type == DealTypeText::Sale) {
+        where += unit.isEmpty() ? QStringLiteral(" and 4=4 ") : Window(unit, lo, hi, d);
+        where += QStringLiteral(" and 5=5 ");
+    } else if (type == DealTypeText::Rent) {
+        where += QStringLiteral(" and 4=4 ");
+        where += rent.isEmpty() ? QStringLiteral(" and 5=5 ") : Window(rent, lo, hi, d);
+    } else if (type == DealTypeText::RentAndSale) {
+        // The unit price fits the customer's price range, or the rent does.
+        where += unit.isEmpty() ? QStringLiteral(" and (4=4 ")
+                                : QStringLiteral(" and ((") + Inside(unit, lo, hi, d) + QStringLiteral(") ");
+        where += rent.isEmpty() ? QStringLiteral(" and 5=5) ")
+                                : QStringLiteral(" or (") + Inside(rent, lo, hi, d) + QStringLiteral(")) ");
+    }
+    where += total.isEmpty() ? QStringLiteral(" and 6=6 ") : Window(total, QStringLiteral("kh_zj"), QStringLiteral("kh_zzj"), d);
+    return QStringLiteral("Select kh_id,kh_name,kh_xldh,kh_md,kh_xxbz from khxx where ") + where;
+}
+
+const QList<ListColumn>& ListingMatchResultColumns()
+{
+    static const QList<ListColumn> columns{
+        {QStringLiteral("房源编号"), 110, WidestText::RecordNumber}, {QStringLiteral("房源名称"), 75},
+        {QStringLiteral("楼盘名称"), 75}, {QStringLiteral("装潢等级"), 75}, {QStringLiteral("楼盘地址"), 120},
+    };
+    return columns;
+}
+
+const QList<ListColumn>& CustomerMatchResultColumns()
+{
+    static const QList<ListColumn> columns{
+        {QStringLiteral("客户编号"), 110, WidestText::RecordNumber}, {QStringLiteral("客户名称"), 75},
+        {QStringLiteral("客户电话"), 75}, {QStringLiteral("客户需求"), 75}, {QStringLiteral("备注信息"), 120},
+    };
+    return columns;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Matching customers and listings: a customer's wishes against the listings on offer, and a
+// listing's figures against every customer's wishes. The statements run the same on both
+// kinds (the column side through the kind's number cast); the values of the chosen record
+// reach them only as checked numbers or quoted texts.
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "grid/SearchSql.h"
+
+class SqlDialect;
+struct CustomerRecord;
+
+// A wish as "from" and "to". Absent when both ends are empty; an end of 0 is no bound.
+struct MatchRange
+{
+    QString from;
+    QString to;
+};
+
+// What a customer wishes (from khxx).
+struct CustomerCriteria
+{
+    QString purpose;   // kh_md 求购 / 求租
+    QString layout;    // kh_hxyq
+    MatchRange floor, area, price, total;
+};
+CustomerCriteria CriteriaOf(const CustomerRecord& customer);
+
+// What a listing offers (from fyxx).
+struct ListingCriteria
+{
+    QString type;       // fy_lx 出租 / 出售 / 租售
+    QString layout;     // fy_hxjg
+    QString floor;      // fy_lc
+    QString area;       // fy_fjmj
+    QString unitPrice;  // fy_gpdj
+    QString total;      // fy_gpzj
+    QString rent;       // fy_zljg
+};
+
+// The listing as the listing-match window shows it, with its criteria; nullopt when no
+// listing of that number (or name) is on offer.
+struct MatchListing
+{
+    QString id;
+    QString name;
+    ListingCriteria criteria;
+};
+std::optional<MatchListing> LoadMatchListingById(const QString& id);
+std::optional<MatchListing> LoadMatchListingByName(const QString& name);
+
+// The listings on offer fitting the customer, without the order; nullopt when a bound of the
+// customer's is not a number, in which case nothing matches and no statement is run.
+std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& customer, const SqlDialect& dialect);
+// The customers whose wishes the listing fits, without the order; nullopt when a figure of the
+// listing is not a number.
+std::optional<QString> CustomersForListingQuery(const ListingCriteria& listing, const SqlDialect& dialect);
+
+inline const QString kListingMatchOrder = QStringLiteral(" order by a.fy_id DESC");
+inline const QString kCustomerMatchOrder = QStringLiteral(" order by kh_id DESC");
+
+// Result columns 1..5 of each window (房源编号, 房源名称, 楼盘名称, 装潢等级, 楼盘地址 /
+// 客户编号, 客户名称, 客户电话, 客户需求, 备注信息).
+const QList<ListColumn>& ListingMatchResultColumns();
+const QList<ListColumn>& CustomerMatchResultColumns();
+
+namespace MatchText {
+inline const QString NoCustomer = QStringLiteral("请选择客户！");
+inline const QString NoListing = QStringLiteral("请选择房源！");
+inline const QString NoListingRow = QStringLiteral("请选择被操作房源");
+inline const QString NoCustomerRow = QStringLiteral("请选择被操作客户");
+}  // namespace MatchText
