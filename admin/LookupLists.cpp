@@ -22,16 +22,27 @@ constexpr std::array<RecordKind, 5> kKinds = {RecordKind::Building, RecordKind::
                                               RecordKind::Landlord, RecordKind::Customer,
                                               RecordKind::Deal};
 
+// Every kind, the configurable ones and those numbered by operator alone.
+constexpr std::array<RecordKind, 7> kAllKinds = {RecordKind::Building, RecordKind::Listing, RecordKind::Landlord,
+                                                 RecordKind::Customer, RecordKind::Deal, RecordKind::Hold,
+                                                 RecordKind::Viewing};
+
+NumberPrefix defaultPrefix(RecordKind kind)
+{
+    const bool byOperator = kind == RecordKind::Hold || kind == RecordKind::Viewing;
+    return NumberPrefix{DefaultNumberPrefix(kind), byOperator};
+}
+
 struct NumberingState {
-    std::array<NumberPrefix, 5> prefixes;
+    std::array<NumberPrefix, kAllKinds.size()> prefixes;
     QSet<QString> handedOut;   // every number given in this run
     NumberClock clock;
 
     NumberingState() { resetPrefixes(); }
     void resetPrefixes()
     {
-        for (RecordKind kind : kKinds)
-            prefixes[size_t(kind)] = NumberPrefix{DefaultNumberPrefix(kind), false};
+        for (RecordKind kind : kAllKinds)
+            prefixes[size_t(kind)] = defaultPrefix(kind);
     }
 };
 
@@ -139,6 +150,8 @@ QString RecordKindName(RecordKind kind)
     case RecordKind::Landlord: return QStringLiteral("房东");
     case RecordKind::Customer: return QStringLiteral("客户");
     case RecordKind::Deal: return QStringLiteral("合同");
+    case RecordKind::Hold: return QStringLiteral("预留预售");
+    case RecordKind::Viewing: return QStringLiteral("看房");
     }
     return {};
 }
@@ -151,6 +164,8 @@ QString DefaultNumberPrefix(RecordKind kind)
     case RecordKind::Landlord: return QStringLiteral("FD");
     case RecordKind::Customer: return QStringLiteral("KH");
     case RecordKind::Deal: return QStringLiteral("HT");
+    case RecordKind::Hold:
+    case RecordKind::Viewing: return {};
     }
     return {};
 }

@@ -23,11 +23,14 @@ void ResetLookupLists();
 
 // ---- Record numbering -------------------------------------------------------------------
 
-enum class RecordKind { Building, Listing, Landlord, Customer, Deal };
+// Hold and Viewing numbers are always OperatorId + "-" + NumberStamp: they have no prefix and
+// no row in h_bhqz.
+enum class RecordKind { Building, Listing, Landlord, Customer, Deal, Hold, Viewing };
 
-// "楼盘", "房源", "房东", "客户", "合同": the kind's name in h_bhqz.lx_name.
+// "楼盘", "房源", "房东", "客户", "合同": the kind's name in h_bhqz.lx_name ("预留预售", "看房"
+// for the two kinds without a row there).
 QString RecordKindName(RecordKind kind);
-// "LP", "FY", "FD", "KH", "HT".
+// "LP", "FY", "FD", "KH", "HT"; empty for holds and viewings.
 QString DefaultNumberPrefix(RecordKind kind);
 
 struct NumberPrefix {

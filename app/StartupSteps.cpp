@@ -4,12 +4,14 @@
 #include "admin/LookupLists.h"
 #include "admin/OperationLog.h"
 #include "app/StartupTasks.h"
+#include "records/reservations/HoldStore.h"
 
 void RegisterStartupSteps(StartupTasks& tasks)
 {
     tasks.Register(QString::fromUtf8(StartupTasks::kLookupLists), [] { LoadLookupLists(); });
     tasks.Register(QString::fromUtf8(StartupTasks::kNumberingPrefixes), [] { LoadNumberPrefixes(); });
     tasks.Register(QString::fromUtf8(StartupTasks::kPruneLog), [] { PruneLog(); });
+    tasks.Register(QString::fromUtf8(StartupTasks::kReleaseLapsedHolds), [] { ReleaseLapsedHolds(); });
     tasks.Register(QString::fromUtf8(StartupTasks::kLoadSettings), [] { LoadSettings(); });
     // The grid is part of the program itself: nothing to install.
     tasks.Register(QString::fromUtf8(StartupTasks::kGridAvailable), [] {});

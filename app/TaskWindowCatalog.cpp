@@ -7,6 +7,8 @@
 #include "ui/deals/DealWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingWindows.h"
+#include "ui/reservations/ReservationWindows.h"
+#include "ui/viewings/ViewingWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
 #include "ui/admin/LogViewWindow.h"
 #include "ui/admin/ProjectTypesWindow.h"
@@ -33,6 +35,8 @@ void RegisterTaskWindows()
     RegisterCustomerWindows();
     RegisterListingWindows();
     RegisterDealWindows();
+    RegisterReservationWindows();
+    RegisterViewingWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 
     // The pickers' "+" buttons open 新增房源 and 新增客户 as task windows of the main window.

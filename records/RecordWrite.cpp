@@ -187,6 +187,16 @@ bool RecordWrite::Execute(const QString& sql)
     return ExecuteSql(sql) || Fail(conn().LastError());
 }
 
+bool RecordWrite::ExecuteOnRow(const QString& sql, const QString& noneMessage)
+{
+    if (!good())
+        return false;
+    int affected = 0;
+    if (!conn().Execute(sql, &affected))
+        return Fail(conn().LastError());
+    return affected > 0 || Refuse(noneMessage);
+}
+
 bool RecordWrite::Log(const QString& action, const QString& info)
 {
     if (!good())

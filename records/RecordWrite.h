@@ -52,6 +52,10 @@ public:
     bool StampNow(const QString& table, const QString& column, const QString& key, const QString& id);
     // Runs one INSERT/UPDATE/DELETE.
     bool Execute(const QString& sql);
+    // Runs one UPDATE/DELETE whose condition says the row is still as the action expects it
+    // (a hold still open, a listing still on offer); refused with `noneMessage` when it
+    // changed no row.
+    bool ExecuteOnRow(const QString& sql, const QString& noneMessage);
     // One row of the operation log.
     bool Log(const QString& action, const QString& info);
     // Records a refusal found by the caller; always false.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "DbTestFixture.h"
 #include "PartyRows.h"
@@ -173,6 +174,26 @@ TEST_P(PartyPickerTest, PlusButtonsNeedTheirPermissions)
     picker.CustomerPlus()->click();
     EXPECT_EQ(opened, QStringList{QStringLiteral("新增客户")});
     PartyPicker::SetWindowOpener(nullptr);
+}
+
+TEST_P(PartyPickerTest, TabFromABoxWithItsListShownRunsTheLookup)
+{
+    QWidget window;
+    auto* picker = new PartyPicker(PickerHost::Viewing, &window);
+    (void)picker;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QLineEdit* number = picker->Box(PartyBox::ListingNumber);
+    number->setFocus();
+    QApplication::processEvents();
+    number->setText(QStringLiteral("FY1"));
+    picker->List(PartyBox::ListingNumber)->Typed(QStringLiteral("FY1"));
+    ASSERT_TRUE(picker->List(PartyBox::ListingNumber)->IsShown());
+    QTest::keyClick(number, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), picker->List(PartyBox::ListingNumber));
+    EXPECT_EQ(picker->ListingId(), QStringLiteral("FY1"));
+    EXPECT_FALSE(picker->List(PartyBox::ListingNumber)->IsShown());
 }
 
 QM58_BOTH_KINDS(PartyPickerTest);

@@ -89,6 +89,8 @@ QLineEdit* PartyPicker::makeBox(PartyBox which, const QString& name, QWidget* gr
     auto* box = new QLineEdit(group);
     box->setAccessibleName(name);
     box->setMaxLength(50);
+    // Wide enough for a whole generated number ("FY" + 14 digits and a suffix).
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("FY20261213051907-99")) + 12);
     auto* list = new SuggestionBox(box, [this, which](const QString& typed) {
         return PartySuggestions(which, typed, excluded_);
     });

@@ -19,6 +19,9 @@ SuggestionBox::SuggestionBox(QLineEdit* box, Query query)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::Box);
+    // Tab from the box moves on to the next box (and runs its lookup), never into this list;
+    // the list is entered by the Down key or a click.
+    setFocusPolicy(Qt::ClickFocus);
     hide();
     box_->installEventFilter(this);
     installEventFilter(this);
