@@ -1,5 +1,6 @@
 #include "records/deals/DealList.h"
 
+#include "records/ListSearchText.h"
 #include "records/listings/ListingRules.h"
 
 QString DealListQuery()
@@ -48,23 +49,9 @@ const QList<SearchField>& DealSearchFields()
 
 ListSearchPlan BuildDealSearch(const DealSearch& search)
 {
-    ListSearchPlan plan;
-    plan.query = DealListQuery();
-    QString column;
-    for (const SearchField& f : DealSearchFields())
-        if (f.value == search.fieldValue)
-            column = f.column;
-    if (column.isEmpty())
-        return plan;
-    if (search.text.isEmpty()) {
-        plan.refusal = ListSearchPlan::Refusal::EmptyText;
-        plan.message = SearchText::EmptyText;
-        plan.query.clear();
-        return plan;
-    }
-    // The base query ends inside its own condition: a search adds to it with "and".
-    plan.query += QStringLiteral("and ") + LikeCondition(column, search.text, search.fuzzy);
-    return plan;
+    // The recording time is searched as text.
+    return AndColumnSearch(DealListQuery(), DealSearchFields(), search.fieldValue, search.text, search.fuzzy,
+                           {QStringLiteral("a.zs_djrq")});
 }
 
 ListColour DealRowColourOf(const QString& dealType)

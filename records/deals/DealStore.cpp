@@ -35,13 +35,6 @@ QDateTime storedDateTime(const QVariant& v)
     return dt;
 }
 
-// A statement whose rows the caller counts; false (the write failed) when it could not run.
-bool executeCounted(RecordWrite& w, const QString& sql, int* affected)
-{
-    *affected = 0;
-    return conn().Execute(sql, affected) || w.Fail(conn().LastError());
-}
-
 // The listing's status as stored now; nullopt when it cannot be read, empty when it is gone.
 std::optional<QString> currentStatus(const QString& listingId)
 {
@@ -55,28 +48,11 @@ std::optional<QString> currentStatus(const QString& listingId)
 }
 
 // The hold is completed and the listing let or sold only while both are as the operator saw
-// them when he chose the listing; otherwise the deal is refused with the reason.
+// them when he chose the listing; otherwise the deal is refused with the reason. The status is
+// read first for the message; the UPDATEs' conditions are what guard against another
+// workstation in between.
 bool takeListing(RecordWrite& w, const DealRecord& d)
 {
-    int affected = 0;
-    if (!d.holdId.isEmpty()) {
-        if (!executeCounted(w,
-                            QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0 AND ld_id = ")
-                                + SqlQuoted(d.holdId),
-                            &affected))
-            return false;
-        if (affected < 1)
-            return w.Refuse(DealText::StatusChanged);
-    }
-    const QString dealt = d.dealType == DealTypeText::Rent ? ListingStatus::Let : ListingStatus::Sold;
-    if (!executeCounted(w,
-                        QStringLiteral("UPDATE fyxx SET fy_zt = ") + SqlQuoted(dealt)
-                            + QStringLiteral(" WHERE fy_id = ") + SqlQuoted(d.listingId)
-                            + QStringLiteral(" AND fy_zt = ") + SqlQuoted(d.listingStatus),
-                        &affected))
-        return false;
-    if (affected > 0)
-        return true;
     const auto status = currentStatus(d.listingId);
     if (!status)
         return w.Fail(conn().LastError());
@@ -84,7 +60,18 @@ bool takeListing(RecordWrite& w, const DealRecord& d)
         return w.Fail(RecordText::Gone(QStringLiteral("房源"), d.listingId));
     if (*status == ListingStatus::Let || *status == ListingStatus::Sold)
         return w.Refuse(DealText::AlreadyDealt);
-    return w.Refuse(DealText::StatusChanged);
+    if (*status != d.listingStatus)
+        return w.Refuse(DealText::StatusChanged);
+    if (!d.holdId.isEmpty()
+        && !w.ExecuteOnRow(QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0 AND ld_id = ")
+                               + SqlQuoted(d.holdId),
+                           DealText::StatusChanged))
+        return false;
+    const QString dealt = d.dealType == DealTypeText::Rent ? ListingStatus::Let : ListingStatus::Sold;
+    return w.ExecuteOnRow(QStringLiteral("UPDATE fyxx SET fy_zt = ") + SqlQuoted(dealt)
+                              + QStringLiteral(" WHERE fy_id = ") + SqlQuoted(d.listingId)
+                              + QStringLiteral(" AND fy_zt = ") + SqlQuoted(d.listingStatus),
+                          DealText::AlreadyDealt);
 }
 
 bool setDealFields(Recordset& rs, const DealRecord& d)
