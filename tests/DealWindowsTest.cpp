@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
@@ -320,6 +321,16 @@ TEST_P(DealWindowsTest, TheListColoursSearchesViewsExportsAndOpensTheStatistics)
     ASSERT_EQ(result.rows.size(), 1);
     EXPECT_EQ(result.rows[0].operatorName, u("1001"));
     EXPECT_EQ(result.rows[0].sums, (QStringList{u("500"), u("100"), u("600"), u("800")}));
+    RecordGrid* totals = statsWindow->Grid();
+    EXPECT_EQ(totals->CellText(2, 1), u("合计："));
+    EXPECT_EQ(totals->CellText(2, 4), u("600"));
+    // A period without deals: only the totals row, 0 in every column.
+    statsWindow->StartBox()->setDate(QDate(2020, 1, 1));
+    statsWindow->EndBox()->setDate(QDate(2020, 2, 1));
+    statsWindow->Run();
+    EXPECT_EQ(totals->CellText(1, 1), u("合计："));
+    for (int column = 2; column <= 5; ++column)
+        EXPECT_EQ(totals->CellText(1, column), u("0")) << column;
     stats->close();
 }
 
