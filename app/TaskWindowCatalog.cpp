@@ -4,6 +4,7 @@
 #include "ui/buildings/BuildingListWindow.h"
 #include "ui/admin/ChangePasswordWindow.h"
 #include "ui/customers/CustomerWindows.h"
+#include "ui/deals/DealWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingWindows.h"
 #include "ui/reservations/ReservationWindows.h"
@@ -33,6 +34,7 @@ void RegisterTaskWindows()
     RegisterLandlordWindows();
     RegisterCustomerWindows();
     RegisterListingWindows();
+    RegisterDealWindows();
     RegisterReservationWindows();
     RegisterViewingWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
