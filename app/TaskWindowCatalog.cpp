@@ -12,7 +12,9 @@
 #include "ui/admin/SettingsWindow.h"
 #include "ui/admin/ViewCountStatsWindow.h"
 #include "ui/admin/PermissionWindow.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/shell/TaskWindowRegistry.h"
+#include "ui/widgets/PartyPicker.h"
 
 void RegisterTaskWindows()
 {
@@ -30,4 +32,10 @@ void RegisterTaskWindows()
     RegisterCustomerWindows();
     RegisterListingWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
+
+    // The pickers' "+" buttons open 新增房源 and 新增客户 as task windows of the main window.
+    PartyPicker::SetWindowOpener([](const QString& name) -> QWidget* {
+        MainWindow* main = MainWindow::Instance();
+        return main ? main->OpenTaskWindow(name) : nullptr;
+    });
 }
