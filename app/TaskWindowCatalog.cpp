@@ -6,6 +6,7 @@
 #include "ui/customers/CustomerWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingWindows.h"
+#include "ui/matching/MatchWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
 #include "ui/admin/LogViewWindow.h"
 #include "ui/admin/ProjectTypesWindow.h"
@@ -31,6 +32,7 @@ void RegisterTaskWindows()
     RegisterLandlordWindows();
     RegisterCustomerWindows();
     RegisterListingWindows();
+    RegisterMatchWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 
     // The pickers' "+" buttons open 新增房源 and 新增客户 as task windows of the main window.
