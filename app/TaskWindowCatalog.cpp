@@ -7,6 +7,7 @@
 #include "ui/deals/DealWindows.h"
 #include "ui/landlords/LandlordWindows.h"
 #include "ui/listings/ListingWindows.h"
+#include "ui/matching/MatchWindows.h"
 #include "ui/reservations/ReservationWindows.h"
 #include "ui/viewings/ViewingWindows.h"
 #include "ui/deals/LoanCalculatorWindow.h"
@@ -37,11 +38,9 @@ void RegisterTaskWindows()
     RegisterDealWindows();
     RegisterReservationWindows();
     RegisterViewingWindows();
+    RegisterMatchWindows();
     RegisterTaskWindow(QStringLiteral("贷款计算器"), [](MainWindow&) { return new LoanCalculatorWindow; });
 
     // The pickers' "+" buttons open 新增房源 and 新增客户 as task windows of the main window.
-    PartyPicker::SetWindowOpener([](const QString& name) -> QWidget* {
-        MainWindow* main = MainWindow::Instance();
-        return main ? main->OpenTaskWindow(name) : nullptr;
-    });
+    PartyPicker::SetWindowOpener(OpenNamedTaskWindow);
 }

@@ -93,6 +93,19 @@ QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
     return CountLabel(count_);
 }
 
+void RecordGridModel::Clear()
+{
+    beginResetModel();
+    readRows_.clear();
+    count_ = 0;
+    selection_ = Selection{};
+    query_.clear();
+    statement_.clear();
+    if (records_->IsOpen())
+        records_->Close();
+    endResetModel();
+}
+
 void RecordGridModel::Refresh()
 {
     readRows_.clear();

@@ -81,6 +81,8 @@ public:
     // selection. Returns the count label. orderClause is appended as given, for example
     // OrderByKeyDesc("fy_id") or " order by log_data DESC".
     QString Fill(const QString& query, const QString& orderClause);
+    // Lists nothing until the next fill (a window whose chosen record changed).
+    void Clear();
     // The query of the last fill, without the ordering clause.
     QString CurrentQuery() const { return query_; }
     // Records listed by the last fill (0 after a failed open).

@@ -4,6 +4,7 @@
 #include "DbTestFixture.h"
 
 #include "db/AppDatabase.h"
+#include "records/PartyLookup.h"
 #include "records/matching/Matching.h"
 
 namespace {
@@ -106,10 +107,10 @@ protected:
     }
     QStringList customersFor(const char* id)
     {
-        const auto l = LoadMatchListingById(u(id));
+        const auto l = FindPickableListing(PartyBox::ListingNumber, u(id), MatchExcludedStatuses());
         if (!l)
             return {u("<not offered>")};
-        const auto q = CustomersForListingQuery(l->criteria, Dialect());
+        const auto q = CustomersForListingQuery(CriteriaOf(*l), Dialect());
         if (!q)
             return {u("<none>")};
         return firstColumn(*q + kCustomerMatchOrder);
@@ -163,10 +164,6 @@ TEST_P(MatchingTest, AListingFigureThatIsNoNumberMatchesNothing)
     // An absent figure is no condition.
     ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_fjmj = '-' WHERE fy_id = 'L1'")));
     EXPECT_EQ(customersFor("L1"), (QStringList{u("K2"), u("K1")}));
-    // Found by name, and only while on offer.
-    EXPECT_EQ(LoadMatchListingByName(u("L1号房"))->id, u("L1"));
-    EXPECT_FALSE(LoadMatchListingByName(u("L5号房")).has_value());
-    EXPECT_FALSE(LoadMatchListingById(u("L1' or '1'='1")).has_value());
 }
 
 QM58_BOTH_KINDS(MatchingTest);

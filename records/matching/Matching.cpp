@@ -1,15 +1,12 @@
 #include "records/matching/Matching.h"
 
 #include "core/Decimal.h"
-#include "db/AppDatabase.h"
-#include "db/Recordset.h"
 #include "db/SqlDialect.h"
+#include "records/PartyLookup.h"
 #include "records/customers/CustomerRecord.h"
 #include "records/listings/ListingRules.h"
 
 namespace {
-
-const QString kNotOffered = QStringLiteral(" and fy_zt <>'已租' and fy_zt <>'已售' and fy_zt <>'预留' and fy_zt <>'预售'");
 
 bool Absent(const QString& text)
 {
@@ -60,24 +57,6 @@ QString Window(const QString& value, const QString& lo, const QString& hi, const
     return QStringLiteral(" and (") + Inside(value, lo, hi, d) + QStringLiteral(") ");
 }
 
-std::optional<MatchListing> LoadMatchListing(const QString& column, const QString& value)
-{
-    EnsureConnected();
-    Recordset rs;
-    if (!rs.Open(QStringLiteral("select * from fyxx where ") + column + QStringLiteral(" =") + SqlQuoted(value) + kNotOffered,
-                 SharedDb().connection)
-        || rs.IsEOF())
-        return std::nullopt;
-    rs.MoveFirst();
-    const auto text = [&rs](const char* c) { return rs.GetText(QString::fromLatin1(c)); };
-    MatchListing l;
-    l.id = text("fy_id");
-    l.name = text("fy_name");
-    l.criteria = {text("fy_lx"), text("fy_hxjg"), text("fy_lc"), text("fy_fjmj"),
-                  text("fy_gpdj"), text("fy_gpzj"), text("fy_zljg")};
-    return l;
-}
-
 }  // namespace
 
 CustomerCriteria CriteriaOf(const CustomerRecord& c)
@@ -86,14 +65,15 @@ CustomerCriteria CriteriaOf(const CustomerRecord& c)
             {c.priceFrom, c.priceTo}, {c.totalFrom, c.totalTo}};
 }
 
-std::optional<MatchListing> LoadMatchListingById(const QString& id)
+ListingCriteria CriteriaOf(const ListingParty& l)
 {
-    return LoadMatchListing(QStringLiteral("fy_id"), id);
+    const auto f = [&l](const char* column) { return l.Field(QString::fromLatin1(column)); };
+    return {f("fy_lx"), f("fy_hxjg"), f("fy_lc"), f("fy_fjmj"), f("fy_gpdj"), f("fy_gpzj"), f("fy_zljg")};
 }
 
-std::optional<MatchListing> LoadMatchListingByName(const QString& name)
+QStringList MatchExcludedStatuses()
 {
-    return LoadMatchListing(QStringLiteral("fy_name"), name);
+    return ExcludedStatuses(PickerHost::Viewing);
 }
 
 std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& c, const SqlDialect& d)
@@ -126,7 +106,8 @@ std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& c, const
     }
     return QStringLiteral("Select a.fy_id,a.fy_name,c.lp_name,a.fy_zhdj,c.lp_address from fyxx as a LEFT JOIN lpxx as c "
                           " ON a.lp_id=c.lp_id where ")
-        + where + QStringLiteral(" and a.fy_zt <>'已租' and a.fy_zt <>'已售' and a.fy_zt <>'预留' and a.fy_zt <>'预售' ");
+        + where + QStringLiteral(" and ") + StatusExclusionSql(MatchExcludedStatuses(), QStringLiteral("a.fy_zt")).chopped(5)
+        + QLatin1Char(' ');
 }
 
 std::optional<QString> CustomersForListingQuery(const ListingCriteria& l, const SqlDialect& d)

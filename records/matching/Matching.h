@@ -4,6 +4,7 @@
 // kinds (the column side through the kind's number cast); the values of the chosen record
 // reach them only as checked numbers or quoted texts.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,7 @@
 
 class SqlDialect;
 struct CustomerRecord;
+struct ListingParty;
 
 // A wish as "from" and "to". Absent when both ends are empty; an end of 0 is no bound.
 struct MatchRange
@@ -40,16 +42,11 @@ struct ListingCriteria
     QString rent;       // fy_zljg
 };
 
-// The listing as the listing-match window shows it, with its criteria; nullopt when no
-// listing of that number (or name) is on offer.
-struct MatchListing
-{
-    QString id;
-    QString name;
-    ListingCriteria criteria;
-};
-std::optional<MatchListing> LoadMatchListingById(const QString& id);
-std::optional<MatchListing> LoadMatchListingByName(const QString& name);
+// The criteria of a listing chosen by the party lookup (its whole fyxx row).
+ListingCriteria CriteriaOf(const ListingParty& listing);
+
+// The listing statuses matching never offers: let, sold, reserved and pre-sold listings.
+QStringList MatchExcludedStatuses();
 
 // The listings on offer fitting the customer, without the order; nullopt when a bound of the
 // customer's is not a number, in which case nothing matches and no statement is run.

@@ -60,3 +60,26 @@ QWidget* OpenTaskWindowOnce(const QString& name, const std::function<QWidget*()>
     QWidget* window = make();
     return window ? ShowTaskWindowOrOwn(name, window) : nullptr;
 }
+
+namespace {
+
+NamedTaskWindowOpener& namedOpener()
+{
+    static NamedTaskWindowOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+QWidget* OpenNamedTaskWindow(const QString& name)
+{
+    if (namedOpener())
+        return namedOpener()(name);
+    MainWindow* main = MainWindow::Instance();
+    return main ? main->OpenTaskWindow(name) : nullptr;
+}
+
+void SetNamedTaskWindowOpener(NamedTaskWindowOpener opener)
+{
+    namedOpener() = std::move(opener);
+}

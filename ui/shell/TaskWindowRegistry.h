@@ -37,3 +37,10 @@ QWidget* ShowTaskWindowOrOwn(const QString& name, QWidget* window);
 // the open task window `name` is brought to the front; otherwise `make` makes the window
 // (nullptr when it refused to open, which is passed on) and it is shown as above.
 QWidget* OpenTaskWindowOnce(const QString& name, const std::function<QWidget*()>& make);
+
+// Opens the main window's task window `name` as its navigation item would (the permission
+// test is the caller's); nullptr without a main window. Tests may install an opener of their
+// own (nullptr returns to the main window's).
+using NamedTaskWindowOpener = std::function<QWidget*(const QString& name)>;
+QWidget* OpenNamedTaskWindow(const QString& name);
+void SetNamedTaskWindowOpener(NamedTaskWindowOpener opener);

@@ -1,0 +1,51 @@
+#include "ui/matching/CustomerMatchWindow.h"
+
+#include "db/AppDatabase.h"
+#include "records/customers/CustomerStore.h"
+#include "ui/widgets/PartyPicker.h"
+
+namespace {
+
+QString RangeText(const MatchRange& range)
+{
+    return range.from + QLatin1Char('-') + range.to;
+}
+
+}  // namespace
+
+CustomerMatchWindow::CustomerMatchWindow(QWidget* parent) : MatchWindow(Side::Customer, parent)
+{
+    addValue(QStringLiteral("户型要求"));
+    addValue(QStringLiteral("楼层要求"), QStringLiteral("层"));
+    addValue(QStringLiteral("面积要求"), QStringLiteral("㎡"));
+    addValue(QStringLiteral("单价要求"), QStringLiteral("元"));
+    addValue(QStringLiteral("总价要求"), QStringLiteral("万元"));
+}
+
+bool CustomerMatchWindow::TakeCustomer(const QString& id)
+{
+    return Picker()->ChooseCustomerByNumber(id);
+}
+
+void CustomerMatchWindow::taken()
+{
+    const std::optional<CustomerRecord> customer = LoadCustomer(Picker()->CustomerId());
+    criteria_ = customer ? CriteriaOf(*customer) : CustomerCriteria{};
+    setValue(QStringLiteral("户型要求"), criteria_.layout);
+    setValue(QStringLiteral("楼层要求"), RangeText(criteria_.floor));
+    setValue(QStringLiteral("面积要求"), RangeText(criteria_.area));
+    setValue(QStringLiteral("单价要求"), RangeText(criteria_.price));
+    setValue(QStringLiteral("总价要求"), RangeText(criteria_.total));
+}
+
+void CustomerMatchWindow::released()
+{
+    criteria_ = {};
+    for (const char* name : {"户型要求", "楼层要求", "面积要求", "单价要求", "总价要求"})
+        setValue(QString::fromUtf8(name), {});
+}
+
+std::optional<QString> CustomerMatchWindow::matchQuery() const
+{
+    return ListingsForCustomerQuery(criteria_, Dialect());
+}
