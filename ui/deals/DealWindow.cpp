@@ -194,17 +194,6 @@ DealWindow::DealWindow(QWidget* parent)
     picker_->Box(PartyBox::ListingNumber)->setFocus();
 }
 
-DealWindow::~DealWindow()
-{
-    // A picker box destroyed while it has the focus "leaves" it, which would run its lookup on
-    // a picker whose members are already gone (and count a contact view for nothing). Closing
-    // the window is no leaving: the suggestion lists say nothing from here on.
-    for (const PartyBox box : {PartyBox::ListingNumber, PartyBox::ListingName, PartyBox::CustomerNumber,
-                               PartyBox::CustomerName})
-        if (SuggestionBox* list = picker_->List(box))
-            list->blockSignals(true);
-}
-
 QLineEdit* DealWindow::Box(const QString& name) const
 {
     return boxes_.value(name);

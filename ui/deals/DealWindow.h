@@ -28,7 +28,6 @@ public:
     static constexpr int kHeight = 600;
 
     explicit DealWindow(QWidget* parent = nullptr);
-    ~DealWindow() override;
 
     PartyPicker* Picker() const { return picker_; }
     // A text box of 交易信息 by its accessible name: "交易面积", "租赁价格", "起租时间",

@@ -23,6 +23,16 @@ PartyPicker::WindowOpener& opener()
 
 }  // namespace
 
+PartyPicker::~PartyPicker()
+{
+    // A box destroyed while it has the focus "leaves" it, which would run its lookup on a
+    // picker whose members are already gone (and count a contact view for nothing). Closing
+    // the window is no leaving: the suggestion lists say nothing from here on.
+    for (SuggestionBox* list : lists_)
+        if (list)
+            list->blockSignals(true);
+}
+
 void PartyPicker::SetWindowOpener(WindowOpener open)
 {
     opener() = std::move(open);

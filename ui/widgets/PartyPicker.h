@@ -55,6 +55,7 @@ class PartyPicker : public QWidget
     Q_OBJECT
 public:
     explicit PartyPicker(PickerHost host, QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Horizontal);
+    ~PartyPicker() override;
 
     // Opens a task window by its navigation name ("新增房源", "新增客户"); installed by the
     // program's start-up wiring. Without one the "+" buttons do nothing after the permission test.
