@@ -95,16 +95,35 @@ QString MatchWindow::ChosenId() const
 
 void MatchWindow::addValue(const QString& name, const QString& unit)
 {
-    const int row = values_->rowCount();
-    auto* value = new QLabel(values_->parentWidget());
+    // Two columns, so that the results keep their room: beside the picker's own values first
+    // (right of them, from the row under the name box), then on new rows left and right.
+    if (nextRow_ < 0) {
+        pickerRows_ = values_->rowCount();
+        nextRow_ = 2;
+        values_->setColumnStretch(4, 1);
+    }
+    const int row = nextRow_;
+    const int column = nextRight_ ? 3 : 0;
+    if (nextRow_ < pickerRows_) {
+        ++nextRow_;
+        if (nextRow_ == pickerRows_)
+            nextRight_ = false;
+    } else if (nextRight_) {
+        ++nextRow_;
+        nextRight_ = false;
+    } else {
+        nextRight_ = true;
+    }
+    QWidget* group = values_->parentWidget();
+    auto* value = new QLabel(group);
     value->setAccessibleName(name);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* caption = new QLabel(name + QStringLiteral("："), values_->parentWidget());
+    auto* caption = new QLabel(name + QStringLiteral("："), group);
     caption->setBuddy(value);
-    values_->addWidget(caption, row, 0);
-    values_->addWidget(value, row, 1);
+    values_->addWidget(caption, row, column);
+    values_->addWidget(value, row, column + 1, 1, unit.isEmpty() ? 2 : 1);
     if (!unit.isEmpty())
-        values_->addWidget(new QLabel(unit, values_->parentWidget()), row, 2);
+        values_->addWidget(new QLabel(unit, group), row, column + 2);
     valueLabels_.insert(name, value);
 }
 

@@ -65,6 +65,9 @@ private:
     PartyPicker* picker_ = nullptr;
     QGridLayout* values_ = nullptr;
     QHash<QString, QLabel*> valueLabels_;
+    int nextRow_ = -1;        // where addValue puts the next criterion
+    int pickerRows_ = 0;
+    bool nextRight_ = true;
     RecordGrid* grid_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* detail_ = nullptr;
