@@ -127,6 +127,8 @@ ListingListWindow::ListingListWindow(QWidget* parent)
         square->setFixedSize(14, 14);
         square->setAccessibleName(entry.caption + QStringLiteral("颜色"));
         SetBoxColour(square, settings.colour(entry.colour));
+        square->setBackgroundRole(QPalette::Base);
+        square->setAutoFillBackground(true);
         square->setFrameShape(QFrame::Box);
         actionLayout->addWidget(square);
         actionLayout->addSpacing(4);
@@ -140,6 +142,8 @@ ListingListWindow::ListingListWindow(QWidget* parent)
     AddAboveGrid(rangeRow);
     AddAboveGrid(actionRow);
 
+    // Nineteen columns are wider than the window: the grid scrolls sideways instead of widening it.
+    Grid()->setMinimumSize(setup().gridMinimum);
     Grid()->SetCaptionColumn(kListingCaptionColumn);
     Grid()->SetRowColourRule([settings](const QStringList& texts) { return ListingRowColour(texts, settings); });
     Grid()->SetRowMenu([this](QMenu& menu, int) {
