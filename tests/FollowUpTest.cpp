@@ -230,4 +230,4 @@ TEST_P(FollowUpTest, FollowUpListSearchesListingNumbersAsTyped)
     EXPECT_EQ(model.Fill(FollowUpListQuery(), FollowUpListOrder()), QStringLiteral("共 2 条记录"));
 }
 
-QM58_BOTH_KINDS(FollowUpTest);
+QM58_KINDS_AND_SERVER(FollowUpTest);
