@@ -106,6 +106,8 @@ TEST_P(ListingListTest, TextSearchMatchesExactlyUnlessFuzzyAndQuotesWhatIsTyped)
         {{{{name, QStringLiteral("花园"), true}, {status, QStringLiteral("待售"), false}}}, {"FY2"}},
         {{{{0, {}, false}, {-1, {}, false}, {name, QStringLiteral("房"), true}}}, {"FY4"}},
         {{}, {"FY4", "FY3", "FY2", "FY1"}},
+        // A date-time column (录入时间) searched by a part of its text.
+        {{{{11, QString::number(QDate::currentDate().year()), true}}}, {"FY4", "FY3", "FY2", "FY1"}},
     };
     for (const auto& [panels, expected] : cases)
         EXPECT_EQ(searchText(panels), expected) << panels[0].text.toStdString();
