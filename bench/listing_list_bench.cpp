@@ -1,5 +1,6 @@
 // The listing list on a large agency: opening it (fill and first screen), scrolling to the
-// end, a text search, a range search, a status box, and the export (refused past 65,535 rows),
+// end, a text search, a range search, a status box, the export (refused past 65,535 rows) and
+// the reminder counts of a login,
 // measured on the folder given in QM58_LISTING_FOLDER (made with `qm58-newfolder --demo N`,
 // either kind). Each step runs once per iteration; use --benchmark_repetitions for spread.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "grid/ExportCatalog.h"
 #include "grid/ExportList.h"
 #include "grid/RecordGridModel.h"
+#include "records/listings/FollowUps.h"
 #include "records/listings/ListingList.h"
 
 namespace {
@@ -130,8 +132,25 @@ void Export(benchmark::State& state)
     state.counters["rows"] = double(result.rows);
 }
 
+void CountReminders(benchmark::State& state)
+{
+    if (!connected()) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const ReminderScope scope{state.range(0) != 0, QStringLiteral("1001")};
+    std::optional<::ReminderCounts> counts;
+    for (auto _ : state)
+        counts = CountReminderRows(QDateTime::currentDateTime(), scope);
+    if (counts) {
+        state.counters["rentals"] = double(counts->rentals);
+        state.counters["followUps"] = double(counts->followUps);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(CountReminders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TextSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
