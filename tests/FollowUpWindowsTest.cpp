@@ -22,6 +22,7 @@
 #include "ui/listings/FollowUpListWindow.h"
 #include "ui/listings/FollowUpWindow.h"
 #include "ui/listings/FollowUpWindows.h"
+#include "ui/listings/ListingEditWindow.h"
 #include "ui/listings/ListingListWindow.h"
 #include "ui/listings/ReminderListWindows.h"
 #include "ui/shell/MainWindow.h"
@@ -148,6 +149,16 @@ TEST_P(FollowUpWindowsTest, ListingListFiltersSearchesAndGuardsRowActions)
     EXPECT_EQ(messages_.Last().text, QStringLiteral("删除成功！"));
     EXPECT_EQ(keys(grid), (QStringList{"FY4", "FY3", "FY2"}));
     EXPECT_TRUE(w.SelectedNumber().isEmpty());
+
+    // A listing saved in its edit window shows at once, under the condition in force.
+    choose(grid, 3);
+    auto* edit = qobject_cast<ListingEditWindow*>(w.Change());
+    ASSERT_NE(edit, nullptr);
+    exec(QStringLiteral("UPDATE fyxx SET fy_name='花园二号改' WHERE fy_id='FY2'"));
+    emit edit->listingChanged(QStringLiteral("FY2"));
+    EXPECT_EQ(grid->CellText(3, 4), QStringLiteral("花园二号改"));
+    edit->close();
+    delete edit;
 
     // 跟进 on the chosen row opens the follow-up window of that listing.
     choose(grid, 1);

@@ -13,6 +13,7 @@
 #include "records/listings/ListingDelete.h"
 #include "records/listings/SelectedListing.h"
 #include "ui/listings/FollowUpWindows.h"
+#include "ui/listings/ListingEditWindow.h"
 #include "ui/listings/ListingWindows.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/ExportAction.h"
@@ -243,7 +244,12 @@ QWidget* ListingListWindow::Change()
 {
     if (!AllowedOnSelection(QStringLiteral("修改房源"), ListingListText::SelectFirst))
         return nullptr;
-    return OpenListingEdit(SelectedNumber());
+    QWidget* window = OpenListingEdit(SelectedNumber());
+    // The list shows the saved listing at once, with the condition in force.
+    if (auto* edit = qobject_cast<ListingEditWindow*>(window))
+        connect(edit, &ListingEditWindow::listingChanged, this, &ListingListWindow::fillCondition,
+                Qt::UniqueConnection);
+    return window;
 }
 
 QWidget* ListingListWindow::View()
