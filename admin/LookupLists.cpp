@@ -23,13 +23,13 @@ constexpr std::array<RecordKind, 5> kKinds = {RecordKind::Building, RecordKind::
                                               RecordKind::Deal};
 
 // Every kind, the configurable ones and those numbered by operator alone.
-constexpr std::array<RecordKind, 7> kAllKinds = {RecordKind::Building, RecordKind::Listing, RecordKind::Landlord,
+constexpr std::array<RecordKind, 8> kAllKinds = {RecordKind::Building, RecordKind::Listing, RecordKind::Landlord,
                                                  RecordKind::Customer, RecordKind::Deal, RecordKind::Hold,
-                                                 RecordKind::Viewing};
+                                                 RecordKind::Viewing, RecordKind::FollowUp};
 
 NumberPrefix defaultPrefix(RecordKind kind)
 {
-    const bool byOperator = kind == RecordKind::Hold || kind == RecordKind::Viewing;
+    const bool byOperator = kind == RecordKind::Hold || kind == RecordKind::Viewing || kind == RecordKind::FollowUp;
     return NumberPrefix{DefaultNumberPrefix(kind), byOperator};
 }
 
@@ -152,6 +152,7 @@ QString RecordKindName(RecordKind kind)
     case RecordKind::Deal: return QStringLiteral("合同");
     case RecordKind::Hold: return QStringLiteral("预留预售");
     case RecordKind::Viewing: return QStringLiteral("看房");
+    case RecordKind::FollowUp: return QStringLiteral("跟进");
     }
     return {};
 }
@@ -165,7 +166,8 @@ QString DefaultNumberPrefix(RecordKind kind)
     case RecordKind::Customer: return QStringLiteral("KH");
     case RecordKind::Deal: return QStringLiteral("HT");
     case RecordKind::Hold:
-    case RecordKind::Viewing: return {};
+    case RecordKind::Viewing:
+    case RecordKind::FollowUp: return {};
     }
     return {};
 }

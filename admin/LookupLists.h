@@ -23,14 +23,14 @@ void ResetLookupLists();
 
 // ---- Record numbering -------------------------------------------------------------------
 
-// Hold and Viewing numbers are always OperatorId + "-" + NumberStamp: they have no prefix and
-// no row in h_bhqz.
-enum class RecordKind { Building, Listing, Landlord, Customer, Deal, Hold, Viewing };
+// Hold, Viewing and FollowUp numbers are always OperatorId + "-" + NumberStamp: they have no
+// prefix and no row in h_bhqz.
+enum class RecordKind { Building, Listing, Landlord, Customer, Deal, Hold, Viewing, FollowUp };
 
-// "楼盘", "房源", "房东", "客户", "合同": the kind's name in h_bhqz.lx_name ("预留预售", "看房"
-// for the two kinds without a row there).
+// "楼盘", "房源", "房东", "客户", "合同": the kind's name in h_bhqz.lx_name ("预留预售", "看房",
+// "跟进" for the kinds without a row there).
 QString RecordKindName(RecordKind kind);
-// "LP", "FY", "FD", "KH", "HT"; empty for holds and viewings.
+// "LP", "FY", "FD", "KH", "HT"; empty for holds, viewings and follow-ups.
 QString DefaultNumberPrefix(RecordKind kind);
 
 struct NumberPrefix {

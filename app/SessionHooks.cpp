@@ -2,6 +2,7 @@
 
 #include "admin/OperatorSession.h"
 #include "ui/admin/LoginWindow.h"
+#include "ui/listings/FollowUpWindows.h"
 #include "ui/shell/MainWindow.h"
 
 void InstallSessionHooks(MainWindow& window)
@@ -15,4 +16,6 @@ void InstallSessionHooks(MainWindow& window)
     };
     hooks.logout = [] { Session().Clear(); };
     hooks.resetPermissions = [] { Session().Permissions.Clear(); };
+    // The reminder panel counts the operator's due rentals and follow-ups once per login.
+    LoginWindow::SetAfterLogin([](MainWindow& main) { CountReminders(main); });
 }

@@ -234,6 +234,8 @@ CREATE TABLE fygjxx (
 );
 CREATE INDEX fygjxx_fy ON fygjxx (fy_id);
 CREATE INDEX fygjxx_zxrq ON fygjxx (gj_zxrq);
+-- The reminder count and list at login: open, reminded follow-ups of an operator due by now.
+CREATE INDEX fygjxx_due ON fygjxx (gj_gjzt, gj_tx, gj_czy, gj_zxrq);
 
 CREATE TABLE khxx (
     kh_id TEXT NOT NULL PRIMARY KEY,
@@ -294,6 +296,8 @@ CREATE INDEX zsxx_fy ON zsxx (fy_id);
 CREATE INDEX zsxx_kh ON zsxx (kh_id);
 CREATE INDEX zsxx_djrq ON zsxx (zs_djrq);
 CREATE INDEX zsxx_zldqrq ON zsxx (zs_zldqrq);
+-- The reminder count and list at login: running rentals of an operator ending by now.
+CREATE INDEX zsxx_running ON zsxx (zs_zslx, zs_js, zs_czy, zs_zldqrq);
 
 CREATE TABLE ldxx (
     ld_id TEXT NOT NULL PRIMARY KEY,

@@ -4,6 +4,7 @@
 
 #include "records/listings/SelectedListing.h"
 #include "ui/listings/ListingEditWindow.h"
+#include "ui/listings/FollowUpWindows.h"
 #include "ui/listings/ListingEntryWindow.h"
 #include "ui/listings/ListingViewWindow.h"
 #include "ui/shell/TaskWindowRegistry.h"
@@ -11,6 +12,7 @@
 void RegisterListingWindows()
 {
     RegisterTaskWindow(QStringLiteral("新增房源"), [](MainWindow&) { return new ListingEntryWindow; });
+    RegisterFollowUpWindows();
 }
 
 QWidget* OpenListingEdit(const QString& id)

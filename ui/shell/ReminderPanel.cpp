@@ -57,6 +57,9 @@ ReminderPanel::ReminderPanel(QWidget* parent)
 void ReminderPanel::SetSummary(const QString& richText)
 {
     m_text = richText;
-    // Fixed line heights keep each line beside its button.
-    m_summary->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>").arg(kLineHeight).arg(richText));
+    // Fixed line heights keep each line beside its button; the empty line between the two
+    // lines is the buttons' own spacing here, so it is not drawn a second time.
+    QString shown = richText;
+    shown.replace(QStringLiteral("<br><br>"), QStringLiteral("<br>"));
+    m_summary->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>").arg(kLineHeight).arg(shown));
 }
