@@ -11,6 +11,7 @@
 #include "records/deals/DealRules.h"
 #include "records/deals/DealStats.h"
 #include "records/deals/DealStore.h"
+#include "records/listings/FollowUps.h"
 #include "records/listings/ListingRules.h"
 
 namespace {
@@ -385,6 +386,29 @@ TEST_P(DealStoreTest, TheListShowsDealsWithTheirPartiesAndSearchesOneColumn)
     EXPECT_EQ(types({2, u("x' or '1'='1"), true}), QStringList{});
     EXPECT_EQ(types({0, {}, false}).size(), 2);
     EXPECT_EQ(BuildDealSearch({1, {}, true}).message, u("请输入查询内容！"));
+}
+
+TEST_P(DealStoreTest, ASavedRentalComesUpInTheExpiryRemindersOnceItEndsAndCanBeEnded)
+{
+    addListing(u("FY1"), u("阳光花园3-2-501"), u("出租"), u("待租"));
+    DealRecord d = chosen(u("FY1"), u("KH1"));
+    d.handover = QDateTime(QDate(2024, 1, 31), QTime(9, 30));   // 12 whole months: ends 2025-01-31
+    const RecordOutcome saved = SaveDeal(d);
+    ASSERT_TRUE(saved.Done()) << saved.message.toStdString();
+    const ReminderScope everyone{true, {}};
+    const auto due = [&](const QDate& day) {
+        return firstColumn(RentalExpiryQuery(QDateTime(day, QTime(12, 0)), everyone) + RentalExpiryOrder());
+    };
+    EXPECT_TRUE(due(QDate(2025, 1, 30)).isEmpty());
+    EXPECT_EQ(due(QDate(2025, 2, 1)), QStringList{u("FY1")});
+    const auto counts = CountReminderRows(QDateTime(QDate(2025, 2, 1), QTime(12, 0)), everyone);
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(counts->rentals, 1);
+
+    ASSERT_TRUE(EndRental(saved.id, u("FY1"), u("KH1")).Done());
+    EXPECT_TRUE(due(QDate(2025, 2, 1)).isEmpty());
+    EXPECT_EQ(column(u("fyxx"), u("fy_id"), u("FY1"), u("fy_zt")), u("待租"));
+    EXPECT_EQ(column(u("khxx"), u("kh_id"), u("KH1"), u("kh_wcjd")), u("未"));
 }
 
 QM58_KINDS_AND_SERVER(DealStoreTest);
