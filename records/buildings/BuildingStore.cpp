@@ -7,6 +7,7 @@
 #include "db/AppDatabase.h"
 #include "db/ColumnSizes.h"
 #include "db/Recordset.h"
+#include "db/StoredDateTime.h"
 #include "records/RecordWrite.h"
 #include "records/buildings/BuildingRatios.h"
 
@@ -41,19 +42,6 @@ bool setEditableFields(Recordset& rs, const BuildingRecord& r)
     ok = ok && rs.SetField(QStringLiteral("lp_cwgs"), r.parkingSpaces);
     ok = ok && rs.SetField(QStringLiteral("lp_zbhj"), r.surroundings);
     return ok;
-}
-
-QDateTime storedDateTime(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    const QString t = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(kDateTimeFormat));
-    if (!dt.isValid())
-        dt = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
-    return dt;
 }
 
 }  // namespace
@@ -131,7 +119,7 @@ std::optional<BuildingRecord> LoadBuilding(const QString& id)
     BuildingRecord r;
     r.id = rs.GetText(QStringLiteral("lp_id"));
     r.name = rs.GetText(QStringLiteral("lp_name"));
-    r.date = storedDateTime(rs.GetField(QStringLiteral("lp_data")));
+    r.date = StoredDateTime(rs.GetField(QStringLiteral("lp_data")));
     r.address = rs.GetText(QStringLiteral("lp_address"));
     r.district = rs.GetText(QStringLiteral("lp_ssdd"));
     r.landArea = rs.GetText(QStringLiteral("lp_zongdimj"));

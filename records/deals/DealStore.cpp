@@ -5,6 +5,7 @@
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
+#include "db/StoredDateTime.h"
 #include "records/PartyLookup.h"
 #include "records/RecordWrite.h"
 #include "records/deals/DealRules.h"
@@ -18,21 +19,6 @@ const QString kKey = QStringLiteral("zs_id");
 DbConnection& conn()
 {
     return SharedDb().connection;
-}
-
-QDateTime storedDateTime(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return {};
-    QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(kDateTimeFormat));
-    if (!dt.isValid())
-        dt = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
-    return dt;
 }
 
 // The listing's status as stored now; nullopt when it cannot be read, empty when it is gone.
@@ -146,7 +132,7 @@ std::optional<DealListing> LoadDealListing(const QString& text, bool byName)
         l.rentStyle = field("fy_zlfg");
         l.minimumTerm = field("fy_zlqzsj");
         l.rentFree = field("fy_zlmzq");
-        l.moveIn = storedDateTime(rs.GetField(QStringLiteral("fy_zlrzsj")));
+        l.moveIn = StoredDateTime(rs.GetField(QStringLiteral("fy_zlrzsj")));
         l.askUnit = field("fy_gpdj");
         l.askTotal = field("fy_gpzj");
         l.discountMethod = field("fy_zkff");
@@ -214,8 +200,8 @@ std::optional<DealView> LoadDealView(const QString& id)
         d.rentPayment = field("zs_zlfkfs");
         d.term = field("zs_zlsj");
         d.rentFree = field("zs_zlmzq");
-        v.leaseEnd = storedDateTime(rs.GetField(QStringLiteral("zs_zldqrq")));
-        d.handover = storedDateTime(rs.GetField(QStringLiteral("zs_data")));
+        v.leaseEnd = StoredDateTime(rs.GetField(QStringLiteral("zs_zldqrq")));
+        d.handover = StoredDateTime(rs.GetField(QStringLiteral("zs_data")));
         d.rateA = field("zs_jfyjbl");
         d.amountA = field("zs_jfyj");
         d.rateB = field("zs_yfyjbl");

@@ -7,6 +7,7 @@
 #include "admin/ViewLimits.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
+#include "db/StoredDateTime.h"
 #include "records/RecordWrite.h"
 #include "records/buildings/BuildingStore.h"
 #include "records/landlords/LandlordStore.h"
@@ -23,21 +24,6 @@ const QString kWhat = QStringLiteral("房源");
 QString numberText(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("0") : text;
-}
-
-QDateTime storedDateTime(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return {};
-    QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(kDateTimeFormat));
-    if (!dt.isValid())
-        dt = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
-    return dt;
 }
 
 bool writeColumns(Recordset& rs, const ListingRecord& r)
@@ -150,7 +136,7 @@ std::optional<ListingRecord> LoadListing(const QString& id)
             r.rentStyle = text("fy_zlfg");
             r.minimumTerm = text("fy_zlqzsj");
             r.rentFree = text("fy_zlmzq");
-            r.moveIn = storedDateTime(rs.GetField(QStringLiteral("fy_zlrzsj")));
+            r.moveIn = StoredDateTime(rs.GetField(QStringLiteral("fy_zlrzsj")));
         }
         if (CoversSale(type)) {
             r.floorArea = area;

@@ -11,6 +11,7 @@
 #include "records/customers/SelectedCustomer.h"
 #include "ui/customers/CustomerEditWindow.h"
 #include "ui/customers/CustomerWindows.h"
+#include "ui/widgets/ColourLegend.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/SearchStrip.h"
@@ -37,23 +38,10 @@ RecordListWindow::Setup setup()
 // Four small squares in the list colours with their captions.
 QWidget* legend(const AppConfig& settings)
 {
-    auto* row = new QWidget;
-    row->setAccessibleName(QStringLiteral("图例"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (const CustomerLegendEntry& entry : CustomerLegend()) {
-        auto* square = new QLabel(row);
-        square->setFixedSize(14, 14);
-        square->setAccessibleName(entry.caption + QStringLiteral("颜色"));
-        SetBoxColour(square, settings.colour(entry.colour));
-        square->setBackgroundRole(QPalette::Base);
-        square->setFrameShape(QFrame::Box);
-        layout->addWidget(square);
-        layout->addWidget(new QLabel(entry.caption, row));
-        layout->addSpacing(8);
-    }
-    layout->addStretch(1);
-    return row;
+    QList<LegendEntry> entries;
+    for (const CustomerLegendEntry& entry : CustomerLegend())
+        entries.append({entry.caption, settings.colour(entry.colour)});
+    return MakeColourLegend(entries, LegendOrder::SwatchFirst);
 }
 
 }  // namespace

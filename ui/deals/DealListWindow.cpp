@@ -11,6 +11,7 @@
 #include "records/deals/DealRules.h"
 #include "records/listings/ListingRules.h"
 #include "ui/deals/DealWindows.h"
+#include "ui/widgets/ColourLegend.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/SearchStrip.h"
@@ -36,23 +37,10 @@ RecordListWindow::Setup setup()
 // "出售" and "出租", each followed by a small square in its list colour.
 QWidget* legend(const AppConfig& settings)
 {
-    auto* row = new QWidget;
-    row->setAccessibleName(QStringLiteral("图例"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (const QString& type : {DealTypeText::Sale, DealTypeText::Rent}) {
-        layout->addWidget(new QLabel(type, row));
-        auto* square = new QLabel(row);
-        square->setFixedSize(14, 14);
-        square->setAccessibleName(type + QStringLiteral("颜色"));
-        SetBoxColour(square, settings.colour(DealRowColourOf(type)));
-        square->setBackgroundRole(QPalette::Base);
-        square->setFrameShape(QFrame::Box);
-        layout->addWidget(square);
-        layout->addSpacing(8);
-    }
-    layout->addStretch(1);
-    return row;
+    QList<LegendEntry> entries;
+    for (const QString& type : {DealTypeText::Sale, DealTypeText::Rent})
+        entries.append({type, settings.colour(DealRowColourOf(type))});
+    return MakeColourLegend(entries, LegendOrder::CaptionFirst);
 }
 
 }  // namespace

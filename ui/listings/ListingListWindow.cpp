@@ -15,6 +15,7 @@
 #include "ui/listings/FollowUpWindows.h"
 #include "ui/listings/ListingEditWindow.h"
 #include "ui/listings/ListingWindows.h"
+#include "ui/widgets/ColourLegend.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/ExportAction.h"
 #include "ui/widgets/ListWindowParts.h"
@@ -122,18 +123,10 @@ ListingListWindow::ListingListWindow(QWidget* parent)
     auto* actionRow = new QWidget(this);
     auto* actionLayout = new QHBoxLayout(actionRow);
     actionLayout->setContentsMargins(0, 0, 0, 0);
-    for (const ListingStatusBox& entry : ListingStatusBoxes()) {
-        actionLayout->addWidget(new QLabel(entry.caption, actionRow));
-        auto* square = new QLabel(actionRow);
-        square->setFixedSize(14, 14);
-        square->setAccessibleName(entry.caption + QStringLiteral("颜色"));
-        SetBoxColour(square, settings.colour(entry.colour));
-        square->setBackgroundRole(QPalette::Base);
-        square->setAutoFillBackground(true);
-        square->setFrameShape(QFrame::Box);
-        actionLayout->addWidget(square);
-        actionLayout->addSpacing(4);
-    }
+    QList<LegendEntry> legend;
+    for (const ListingStatusBox& entry : ListingStatusBoxes())
+        legend.append({entry.caption, settings.colour(entry.colour)});
+    AddColourLegend(actionLayout, actionRow, legend, LegendOrder::CaptionFirst);
     actionLayout->addStretch(1);
     actionLayout->addLayout(MakeButtonRow(actionRow, {QStringLiteral("导出"), QStringLiteral("刷新"),
                                                       QStringLiteral("修改"), QStringLiteral("删除"),
