@@ -49,35 +49,17 @@ quint32 windowsColour(const QColor& c)
 
 }  // namespace
 
-class BuildingWindowsTest : public DbTest {
+class BuildingWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_TRUE(folder_.isValid());
-        previousFolder_ = ProgramFolder::Path();
-        ProgramFolder::Set(folder_.path());
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        Session().LoggedIn = true;
-        ResetRecordNumbering();
-        ResetLookupLists();
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* v : {"市中心", "开发区"})
             exec(QStringLiteral("INSERT INTO h_ddlx (lx_name) VALUES ('%1')").arg(QString::fromUtf8(v)));
         for (const char* v : {"学校", "医院", "商场"})
             exec(QStringLiteral("INSERT INTO h_zbhj (lx_name) VALUES ('%1')").arg(QString::fromUtf8(v)));
-    }
-    void TearDown() override
-    {
-        ResetLookupLists();
-        Session().Clear();
-        ProgramFolder::Set(previousFolder_);
-        DbTest::TearDown();
-    }
-    void grant(std::initializer_list<const char*> names)
-    {
-        for (const char* n : names)
-            Session().Permissions.Set(QString::fromUtf8(n), true);
     }
     QString addBuilding(const QString& name, const QString& address)
     {
@@ -92,8 +74,6 @@ protected:
         return o.id;
     }
 
-    QTemporaryDir folder_;
-    QString previousFolder_;
     RecordingMessages messages_;
 };
 

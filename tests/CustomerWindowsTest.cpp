@@ -59,20 +59,13 @@ QString Text(CustomerForm* form, const QString& name)
 
 }  // namespace
 
-class CustomerWindowsTest : public DbTest {
+class CustomerWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_TRUE(folder_.isValid());
-        previousFolder_ = ProgramFolder::Path();
-        ProgramFolder::Set(folder_.path());
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
-        Session().LoggedIn = true;
-        ResetRecordNumbering();
-        ResetLookupLists();
-        ResetViewLimit();
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetSelectedCustomer({});
         for (const char* v : {"一室一厅", "两室一厅", "三室两厅"})
             exec(QStringLiteral("INSERT INTO h_hxjg (lx_name) VALUES ('%1')").arg(QString::fromUtf8(v)));
@@ -82,18 +75,7 @@ protected:
     void TearDown() override
     {
         SetCustomerMatchOpener(nullptr);
-        SetSettings(AppConfig());
-        ResetLookupLists();
-        ResetViewLimit();
-        ResetRecordNumbering();
-        Session().Clear();
-        ProgramFolder::Set(previousFolder_);
-        DbTest::TearDown();
-    }
-    void grant(std::initializer_list<const char*> names)
-    {
-        for (const char* n : names)
-            Session().Permissions.Set(QString::fromUtf8(n), true);
+        WindowTest::TearDown();
     }
     void customer(const QString& id, const QString& name, const QString& telephone, const QString& purpose,
                   const QString& totals = QStringLiteral("0"))
@@ -108,8 +90,6 @@ protected:
         return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM khxx WHERE kh_id=") + SqlQuoted(id));
     }
 
-    QTemporaryDir folder_;
-    QString previousFolder_;
     RecordingMessages messages_;
 };
 

@@ -6,9 +6,11 @@
 #include <QLockFile>
 #include <QSqlQuery>
 
+#include "admin/AppConfig.h"
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
 #include "admin/ViewLimits.h"
+#include "core/ProgramFolder.h"
 #include "db/DatabaseCreator.h"
 
 QString KindName(DbKind kind)
@@ -167,6 +169,40 @@ void StoreTest::TearDown()
     ResetViewLimit();
     Session().Clear();
     DbTest::TearDown();
+}
+
+void WindowTest::SetUp()
+{
+    DbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(folder_.isValid());
+    previousFolder_ = ProgramFolder::Path();
+    ProgramFolder::Set(folder_.path());
+    Session().Clear();
+    Session().OperatorId = QStringLiteral("1001");
+    Session().LoggedIn = true;
+    ResetRecordNumbering();
+    ResetLookupLists();
+    ResetViewLimit();
+}
+
+void WindowTest::TearDown()
+{
+    SetSettings(AppConfig());
+    ResetLookupLists();
+    ResetViewLimit();
+    ResetRecordNumbering();
+    Session().Clear();
+    if (!previousFolder_.isNull())
+        ProgramFolder::Set(previousFolder_);
+    DbTest::TearDown();
+}
+
+void WindowTest::grant(std::initializer_list<const char*> permissions)
+{
+    for (const char* p : permissions)
+        Session().Permissions.Set(QString::fromUtf8(p), true);
 }
 
 QStringList StoreTest::logRows()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -64,6 +65,19 @@ protected:
     QStringList logRows();
     // The first column of every row of a query, in the query's order.
     QStringList firstColumn(const QString& query);
+};
+
+// A window test: a program folder of its own (settings, exports), operator 1001 logged in
+// without permissions (grant them), fresh numbering, lookup lists and contact-view limit; the
+// settings, lists and session are put back afterwards.
+class WindowTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void grant(std::initializer_list<const char*> permissions);
+
+    QTemporaryDir folder_;
+    QString previousFolder_;
 };
 
 // Makes (or reuses) the template and copies it to target; true on success.

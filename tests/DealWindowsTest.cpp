@@ -44,21 +44,14 @@ quint32 baseColour(const QWidget* box)
 
 }  // namespace
 
-class DealWindowsTest : public DbTest
+class DealWindowsTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_TRUE(folder_.isValid());
-        previousFolder_ = ProgramFolder::Path();
-        ProgramFolder::Set(folder_.path());
-        Session().Clear();
-        Session().OperatorId = u("1001");
-        Session().LoggedIn = true;
-        ResetRecordNumbering();
-        ResetLookupLists();
-        ResetViewLimit();
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* v : {"押一付三", "押一付一"})
             exec(u("INSERT INTO h_zlfg (lx_name) VALUES ('%1')").arg(u(v)));
         for (const char* v : {"无", "一个月"})
@@ -67,21 +60,6 @@ protected:
         exec(u("INSERT INTO lpxx (lp_id, lp_name) VALUES ('LP1', '阳光花园')"));
         customer(u("KH1"), u("李四"), u("求租"));
         customer(u("KH7"), u("王五"), u("求购"));
-    }
-    void TearDown() override
-    {
-        SetSettings(AppConfig());
-        ResetLookupLists();
-        ResetViewLimit();
-        ResetRecordNumbering();
-        Session().Clear();
-        ProgramFolder::Set(previousFolder_);
-        DbTest::TearDown();
-    }
-    void grant(std::initializer_list<const char*> names)
-    {
-        for (const char* n : names)
-            Session().Permissions.Set(u(n), true);
     }
     void customer(const QString& id, const QString& name, const QString& purpose)
     {
@@ -102,8 +80,6 @@ protected:
         return scalar(u("SELECT ") + column + u(" FROM ") + table + u(" WHERE ") + key + u("=") + SqlQuoted(id));
     }
 
-    QTemporaryDir folder_;
-    QString previousFolder_;
     RecordingMessages messages_;
 };
 

@@ -39,23 +39,15 @@
 
 using namespace PartyRows;
 
-class HoldViewingWindowsTest : public DbTest {
+class HoldViewingWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(folder_.isValid());
-        previousFolder_ = ProgramFolder::Path();
-        ProgramFolder::Set(folder_.path());
         LoadSettings();
-        Session().Clear();
-        Session().OperatorId = QStringLiteral("1001");
         Session().OperatorName = QStringLiteral("管理员");
-        Session().LoggedIn = true;
-        ResetRecordNumbering();
-        ResetViewLimit();
         ResetStaffNames();
         exec(QStringLiteral("DELETE FROM czy"));
         exec(QStringLiteral("INSERT INTO czy (czy_id,czy_name) VALUES ('1001','管理员')"));
@@ -68,18 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        SetSettings(AppConfig());
         ResetStaffNames();
-        ResetViewLimit();
-        ResetRecordNumbering();
-        Session().Clear();
-        ProgramFolder::Set(previousFolder_);
-        DbTest::TearDown();
-    }
-    void grant(std::initializer_list<const char*> names)
-    {
-        for (const char* n : names)
-            Session().Permissions.Set(QString::fromUtf8(n), true);
+        WindowTest::TearDown();
     }
     QString status(const QString& listing)
     {
@@ -97,8 +79,6 @@ protected:
                           grid->visualRect(grid->model()->index(row - 1, 2)).center());
     }
 
-    QTemporaryDir folder_;
-    QString previousFolder_;
     RecordingMessages messages_;
 };
 
