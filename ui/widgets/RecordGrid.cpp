@@ -99,6 +99,8 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     connect(model_, &QAbstractItemModel::rowsInserted, this, &RecordGrid::updateFrozenRows);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &RecordGrid::updateFrozenRows);
     connect(model_, &RecordGridModel::frozenBottomRowsChanged, this, &RecordGrid::updateFrozenRows);
+    connect(model_, &RecordGridModel::recordCountKnown, this,
+            [this](qint64 count) { emit RecordCountKnown(count, RecordGridModel::CountLabel(count)); });
 }
 
 void RecordGrid::SetUp(const QList<Column>& columns, Mode mode)
