@@ -70,6 +70,7 @@ int main(int argc, char** argv)
         Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
         return 1;
     }
+    StartupProbe::Mark("connected");
     // A file that opens is not yet one the program can work on (the wrong kind, no tables,
     // cut short): refused here by name rather than as a wrong operator number at login.
     if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty()) {
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
         CloseSharedDb();
         return 1;
     }
-    StartupProbe::Mark("database");
+    StartupProbe::Mark("checked");
     // After the first connection: the client library installs its own handlers for these then.
     QuitOnSignals::Install();
 

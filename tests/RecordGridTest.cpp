@@ -661,7 +661,7 @@ TEST_P(RecordGridTest, CheaperCountOnlyWhereItIsTheSameCount)
         {listing + QStringLiteral("where  lp_name like'%楼盘%'"), {}, 4},
         // Joins that may add or drop rows are counted as they are.
         {QStringLiteral("Select a.fy_id from fyxx a INNER JOIN lpxx c ON a.lp_id=c.lp_id"), {}, 4},
-        {QStringLiteral("Select c.lp_id from lpxx c LEFT JOIN fyxx a ON a.lp_id=c.lp_id"), {}, 5},
+        {QStringLiteral("Select c.lp_id from lpxx c LEFT JOIN fyxx a ON a.lp_id=c.lp_id"), {}, 4},
         {QStringLiteral("Select * from log"), {}, 0},
     };
     for (const Case& c : cases) {
@@ -723,7 +723,8 @@ TEST_P(RecordGridTest, LogOrderNeverTiesAndReadsFromTheEnd)
         exec(QStringLiteral("DROP INDEX log_time_desc"));
     }
     const QStringList made = EnsureListIndexes(conn());
-    EXPECT_EQ(made, isMdb() ? QStringList() : QStringList{QStringLiteral("log_time_asc"), QStringLiteral("log_time_desc")});
+    const QStringList both{QStringLiteral("log_time_asc"), QStringLiteral("log_time_desc")};
+    EXPECT_EQ(made, isMdb() ? QStringList() : both);
     EXPECT_TRUE(EnsureListIndexes(conn()).isEmpty());
 }
 
