@@ -496,12 +496,21 @@ TEST_P(RecordGridCountTest, CountArrivesAfterTheFirstRows)
     for (int r : {n, n - 1, 151, 51, 1})
         expectRow(*grid.Model(), r, n);
 
+    // Scrolled to the end, a new fill shows its first rows, also once its count has come.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    ASSERT_GT(grid.TopRow(), 200);
+    grid.Fill(kQuery, kOrder);
+    ASSERT_TRUE(known.wait(30000));
+    grid.grab();
+    EXPECT_EQ(grid.TopRow(), 1);
+    known.clear();
+
     // A list that fits in the first read is counted there: no count is taken beside it.
     const QString few = kQuery + QStringLiteral(" where log_info < 'row 00020'");
     EXPECT_EQ(grid.Fill(few, kOrder), QStringLiteral("共 20 条记录"));
     EXPECT_FALSE(grid.CountPending());
     QTest::qWait(100);
-    EXPECT_EQ(known.count(), 1);
+    EXPECT_EQ(known.count(), 0);
 }
 
 // Another query started while a count runs drops that count: it never lands on the newer list,
