@@ -14,9 +14,9 @@ namespace {
 int gPageRows = 200;        // rows per fetched page of a large result
 int gSnapshotLimit = 5000;  // results up to this size are read whole (when counted at once)
 int gCachedPages = 40;      // pages kept in memory
-// Rows read when the count is left for later: a screen and more, so that the first screen
+// Rows read when the count is left for later: two screens, so that the first screen
 // costs little more than the engine's own first page.
-constexpr int kFirstRowsLater = 64;
+constexpr int kFirstRowsLater = 40;
 
 // The items of an ORDER BY list: [qualifier.]column [ASC|DESC], separated by commas.
 struct OrderItem {

@@ -475,11 +475,15 @@ TEST_P(RecordGridCountTest, CountArrivesAfterTheFirstRows)
 
     EXPECT_EQ(grid.Fill(kQuery, kOrder), RecordGridModel::CountingLabel());
     EXPECT_TRUE(grid.CountPending());
-    ASSERT_EQ(grid.model()->rowCount(), 50);
-    expectRow(*grid.Model(), 1, n);
-    expectRow(*grid.Model(), 50, n);
-    EXPECT_TRUE(grid.CellText(51, 1).isEmpty());
+    // The first rows: at least a screen of them, far from all.
+    const int first = grid.model()->rowCount();
     grid.grab();
+    ASSERT_GT(first, 0);
+    ASSERT_LT(first, n);
+    EXPECT_GE(first, grid.BottomRow());
+    expectRow(*grid.Model(), 1, n);
+    expectRow(*grid.Model(), first, n);
+    EXPECT_TRUE(grid.CellText(first + 1, 1).isEmpty());
     const int rangeBefore = grid.verticalScrollBar()->maximum();
 
     ASSERT_TRUE(known.wait(30000));
@@ -489,11 +493,11 @@ TEST_P(RecordGridCountTest, CountArrivesAfterTheFirstRows)
     EXPECT_FALSE(grid.CountPending());
     EXPECT_EQ(grid.RecordCount(), n);
     ASSERT_EQ(inserted.count(), 1);
-    EXPECT_EQ(inserted.at(0).at(1).toInt(), 50);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), first);
     EXPECT_EQ(inserted.at(0).at(2).toInt(), n - 1);
     grid.grab();
     EXPECT_GT(grid.verticalScrollBar()->maximum(), rangeBefore);
-    for (int r : {n, n - 1, 151, 51, 1})
+    for (int r : {n, n - 1, 151, first + 1, 1})
         expectRow(*grid.Model(), r, n);
 
     // Scrolled to the end, a new fill shows its first rows, also once its count has come.
