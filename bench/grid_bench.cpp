@@ -1,13 +1,16 @@
 // How the record grid copes with big lists: for log and listing lists of 10,000, 100,000 and
 // 1,000,000 rows on both database kinds it measures
 //   FirstScreen  fill + reading one screen (25 rows x all columns) through the model (the count
-//                is taken beside it and not waited for),
+//                is taken beside it and not waited for; fills follow each other, so each one
+//                shares the engine with the count of the one before while that is cancelled),
+//   FirstScreenOpening  the same for a list that opens: no earlier count is running,
 //   EnginePage   the engine alone: the list's first page, no count (FirstScreen's goal: <= 2x),
 //   Engine       the engine alone: COUNT(*) of the list's query and its first page,
 //   Counted      fill until the count has arrived (the count runs on its own connection),
 //   LastRow      reading the last screen after a fill whose count has arrived,
 //   Stall        the longest time the widget's event loop was blocked while a list opened,
-//                counted, scrolled to its end and painted there (goal: <= 100 ms),
+//                counted, scrolled to its end and painted there (goal: <= 100 ms), also per
+//                phase: while filling and counting, when the count lands, at the end,
 //   Memory       growth of resident memory (now and peak) from an empty list to a filled one
 //                read at the start, the end and the middle,
 //   Widget       the grid widget filled and painted (listing list only).
@@ -296,6 +299,28 @@ void BM_FirstScreen(benchmark::State& state, DbKind kind, ListKind which, int ro
         state.SkipWithError("wrong record count");
 }
 
+// The first screen of a list that opens: each fill starts with no count of an earlier fill still
+// running (the engine would share itself between them), as when the operator opens a list.
+void BM_FirstScreenOpening(benchmark::State& state, DbKind kind, ListKind which, int rows)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    RecordGridModel model;
+    setUpModel(model, list, fieldCount(list));
+    model.Fill(list.query, list.order);
+    readScreen(model, 1, kScreenRows);
+    waitForCount(model);
+    for (auto _ : state) {
+        model.Fill(list.query, list.order);
+        benchmark::DoNotOptimize(readScreen(model, 1, kScreenRows));
+        state.PauseTiming();
+        waitForCount(model);
+        state.ResumeTiming();
+    }
+    if (model.RecordCount() != rows)
+        state.SkipWithError("wrong record count");
+}
+
 // Fill until the exact count has arrived from its own connection.
 void BM_Counted(benchmark::State& state, DbKind kind, ListKind which, int rows)
 {
@@ -350,22 +375,27 @@ void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
     grid.SetUp(columns, list.mode);
     grid.show();
     double longest = 0, toCount = 0, firstRows = 0;
+    double phaseWorst[3] = {0, 0, 0};   // while filling and counting, at the count, at the end
     for (auto _ : state) {
         QElapsedTimer clock;
         qint64 last = 0;
         double worst = 0;
+        int phase = 0;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 t = clock.nsecsElapsed();
             worst = std::max(worst, (t - last) / 1e6);
+            phaseWorst[phase] = std::max(phaseWorst[phase], (t - last) / 1e6);
             last = t;
         });
         QEventLoop loop;
         QObject::connect(&grid, &RecordGrid::RecordCountKnown, &loop, [&] {
             toCount = clock.nsecsElapsed() / 1e6;
+            phase = 1;
             // To the end, as the operator drags the scroll bar there.
             QTimer::singleShot(0, &loop, [&] {
+                phase = 2;
                 grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
                 grid.repaint();
                 QTimer::singleShot(20, &loop, &QEventLoop::quit);
@@ -391,6 +421,9 @@ void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
     state.counters["longest_stall_ms"] = longest;
     state.counters["first_rows_ms"] = firstRows;
     state.counters["count_ms"] = toCount;
+    state.counters["stall_counting_ms"] = phaseWorst[0];
+    state.counters["stall_count_lands_ms"] = phaseWorst[1];
+    state.counters["stall_at_end_ms"] = phaseWorst[2];
 }
 
 void BM_LastRow(benchmark::State& state, DbKind kind, ListKind which, int rows)
@@ -574,6 +607,9 @@ int main(int argc, char** argv)
                                         + std::to_string(rows);
                 benchmark::RegisterBenchmark(("FirstScreen" + tag).c_str(), BM_FirstScreen, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+                benchmark::RegisterBenchmark(("FirstScreenOpening" + tag).c_str(), BM_FirstScreenOpening, kind, which,
+                                             rows)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
                 benchmark::RegisterBenchmark(("EnginePage" + tag).c_str(), BM_EnginePage, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
                 benchmark::RegisterBenchmark(("Engine" + tag).c_str(), BM_Engine, kind, which, rows)
