@@ -165,6 +165,7 @@ void RecordGridModel::setCount(qint64 count)
 void RecordGridModel::Clear()
 {
     beginResetModel();
+    dropCount();
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};
