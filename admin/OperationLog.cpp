@@ -56,7 +56,7 @@ LogSearchPlan BuildLogSearch(const LogSearchInput& input)
     plan.query = QStringLiteral("Select * from log where log_data > ")
         + DateLiteral(input.start.startOfDay()) + QStringLiteral(" and log_data < ")
         + DateLiteral(input.end.startOfDay()) + LogFilterFragments(input);
-    plan.order = QStringLiteral("  order by log_data DESC");
+    plan.order = QStringLiteral("  order by log_data DESC, log_id DESC");
     plan.sql = plan.query + plan.order;
     return plan;
 }

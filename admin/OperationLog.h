@@ -56,9 +56,10 @@ bool PruneLog();
 
 // ---- The log viewer's search --------------------------------------------------------------
 
-// The viewer lists all rows, newest first, until a search is made.
+// The viewer lists all rows, newest first, until a search is made. Rows of the same moment come
+// newest entry first: with its key the order never ties, so a long log is read from either end.
 inline const QString kAllLogsQuery = QStringLiteral("Select * from log");
-inline const QString kLogOrder = QStringLiteral(" order by log_data DESC");
+inline const QString kLogOrder = QStringLiteral(" order by log_data DESC, log_id DESC");
 inline const QString kAllLogsSql = kAllLogsQuery + kLogOrder;
 
 struct LogSearchInput {
@@ -72,7 +73,7 @@ struct LogSearchInput {
 struct LogSearchPlan {
     QString error;        // message to show instead of searching; empty when the search runs
     QString query;        // the SELECT without its ordering clause
-    QString order;        // "  order by log_data DESC"
+    QString order;        // "  order by log_data DESC, log_id DESC"
     QString sql;          // query + order: the SELECT to open when error is empty
 };
 

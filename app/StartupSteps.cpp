@@ -4,6 +4,8 @@
 #include "admin/LookupLists.h"
 #include "admin/OperationLog.h"
 #include "app/StartupTasks.h"
+#include "db/AppDatabase.h"
+#include "db/ListIndexes.h"
 #include "records/reservations/HoldStore.h"
 
 void RegisterStartupSteps(StartupTasks& tasks)
@@ -15,4 +17,6 @@ void RegisterStartupSteps(StartupTasks& tasks)
     tasks.Register(QString::fromUtf8(StartupTasks::kLoadSettings), [] { LoadSettings(); });
     // The grid is part of the program itself: nothing to install.
     tasks.Register(QString::fromUtf8(StartupTasks::kGridAvailable), [] {});
+    // Databases made by earlier versions get the indexes the lists now read by.
+    tasks.Register(QStringLiteral("list indexes"), [] { EnsureListIndexes(SharedDb().connection); });
 }

@@ -7,6 +7,7 @@
 #include "core/ProgramFolder.h"
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
+#include "app/StartupProbe.h"
 #include "db/StartupConfig.h"
 #include "app/StartupSteps.h"
 #include "app/StartupTasks.h"
@@ -39,9 +40,11 @@ int main(int argc, char** argv)
 {
     // Qt's list of connections must outlive the shared connection, which closes itself when
     // the program ends: making the list first makes it go last.
+    StartupProbe::Mark("main");
     QSqlDatabase::contains(QString());
 
     QApplication app(argc, argv);
+    StartupProbe::Mark("application");
     QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
     PrepareDesktop();
 
@@ -62,10 +65,12 @@ int main(int argc, char** argv)
     QLockFile running(RunningLockPath(ProgramFolder::Path()));
     running.tryLock(0);
 
+    StartupProbe::Mark("settings");
     if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials)) {
         Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
         return 1;
     }
+    StartupProbe::Mark("connected");
     // A file that opens is not yet one the program can work on (the wrong kind, no tables,
     // cut short): refused here by name rather than as a wrong operator number at login.
     if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty()) {
@@ -74,6 +79,7 @@ int main(int argc, char** argv)
         CloseSharedDb();
         return 1;
     }
+    StartupProbe::Mark("checked");
     // After the first connection: the client library installs its own handlers for these then.
     QuitOnSignals::Install();
 
@@ -81,11 +87,15 @@ int main(int argc, char** argv)
     RegisterStartupSteps(StartupTasks::Shared());
     RegisterTaskWindows();
 
+    StartupProbe::Mark("registered");
     MainWindow window;
     window.SetBackgroundPicture(config.backgroundPath);
     InstallSessionHooks(window);
     window.ResetNavigation();
+    StartupProbe::Mark("window built");
     window.showMaximized();
+    StartupProbe::Mark("window shown");
+    StartupProbe::QuitWhenReady(&window);
 
     // The steps use the shared connection, so they run here on the window thread, each as
     // soon as the event loop is idle.

@@ -1,8 +1,16 @@
 // How the record grid copes with big lists: for log and listing lists of 10,000, 100,000 and
 // 1,000,000 rows on both database kinds it measures
-//   FirstScreen  fill + reading one screen (25 rows x all columns) through the model,
-//   LastRow      reading the last screen after a fill,
+//   FirstScreen  fill + reading one screen (25 rows x all columns) through the model (the count
+//                is taken beside it and not waited for; fills follow each other, so each one
+//                shares the engine with the count of the one before while that is cancelled),
+//   FirstScreenOpening  the same for a list that opens: no earlier count is running,
+//   EnginePage   the engine alone: the list's first page, no count (FirstScreen's goal: <= 2x),
 //   Engine       the engine alone: COUNT(*) of the list's query and its first page,
+//   Counted      fill until the count has arrived (the count runs on its own connection),
+//   LastRow      reading the last screen after a fill whose count has arrived,
+//   Stall        the longest time the widget's event loop was blocked while a list opened,
+//                counted, scrolled to its end and painted there (goal: <= 100 ms), also per
+//                phase: while filling and counting, when the count lands, at the end,
 //   Memory       growth of resident memory (now and peak) from an empty list to a filled one
 //                read at the start, the end and the middle,
 //   Widget       the grid widget filled and painted (listing list only).
@@ -12,6 +20,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +34,10 @@
 #include <fstream>
 #include <string>
 
+#include "admin/OperationLog.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseCreator.h"
+#include "db/ListIndexes.h"
 #include "grid/RecordGridModel.h"
 #include "ui/widgets/RecordGrid.h"
 
@@ -45,7 +58,7 @@ struct List {
 const List& listOf(ListKind kind)
 {
     static const List log{ListKind::Log, "log", QStringLiteral("Select * from log"),
-                          QStringLiteral(" order by log_data DESC"), RecordGridModel::Mode::OnDemand};
+                          kLogOrder, RecordGridModel::Mode::OnDemand};
     static const List listing{
         ListKind::Listing, "listing",
         QStringLiteral("Select a.fy_id,a.fy_lx,a.fy_zt,a.fy_name,c.lp_name,c.lp_address,a.fy_lc,a.fy_zc,a.fy_hxjg,"
@@ -217,6 +230,10 @@ void useDataset(DbKind kind, int rows)
     db.connection.Close();
     if (!ConnectSharedDb(path, QString()))
         die(db.connection.LastError());
+    // Data made by an earlier version of the schema gets the indexes the lists read by now.
+    const QStringList made = EnsureListIndexes(db.connection);
+    if (!made.isEmpty())
+        std::fprintf(stderr, "grid_bench: made %s\n", qPrintable(made.join(QStringLiteral(", "))));
 }
 
 // Reads data rows first .. first + count - 1 of every column through the model, as a paint would.
@@ -230,6 +247,19 @@ qint64 readScreen(const RecordGridModel& model, int first, int count)
             model.data(model.index(r - 1, c), RecordGridModel::ColourRole);
         }
     return chars;
+}
+
+// Lets the event loop run until the model's count has arrived.
+void waitForCount(RecordGridModel& model)
+{
+    if (!model.CountPending())
+        return;
+    QEventLoop loop;
+    QObject::connect(&model, &RecordGridModel::recordCountKnown, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (model.CountPending())
+        die(QStringLiteral("the count did not arrive"));
 }
 
 void setUpModel(RecordGridModel& model, const List& list, int fields)
@@ -264,8 +294,136 @@ void BM_FirstScreen(benchmark::State& state, DbKind kind, ListKind which, int ro
         model.Fill(list.query, list.order);
         benchmark::DoNotOptimize(readScreen(model, 1, kScreenRows));
     }
+    waitForCount(model);
     if (model.RecordCount() != rows)
         state.SkipWithError("wrong record count");
+}
+
+// The first screen of a list that opens: each fill starts with no count of an earlier fill still
+// running (the engine would share itself between them), as when the operator opens a list.
+void BM_FirstScreenOpening(benchmark::State& state, DbKind kind, ListKind which, int rows)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    RecordGridModel model;
+    setUpModel(model, list, fieldCount(list));
+    model.Fill(list.query, list.order);
+    readScreen(model, 1, kScreenRows);
+    waitForCount(model);
+    for (auto _ : state) {
+        model.Fill(list.query, list.order);
+        benchmark::DoNotOptimize(readScreen(model, 1, kScreenRows));
+        state.PauseTiming();
+        waitForCount(model);
+        state.ResumeTiming();
+    }
+    if (model.RecordCount() != rows)
+        state.SkipWithError("wrong record count");
+}
+
+// Fill until the exact count has arrived from its own connection.
+void BM_Counted(benchmark::State& state, DbKind kind, ListKind which, int rows)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    RecordGridModel model;
+    setUpModel(model, list, fieldCount(list));
+    for (auto _ : state) {
+        model.Fill(list.query, list.order);
+        waitForCount(model);
+    }
+    if (model.RecordCount() != rows)
+        state.SkipWithError("wrong record count");
+}
+
+// The engine's own first page, without any count.
+void BM_EnginePage(benchmark::State& state, DbKind kind, ListKind which, int rows)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    const QSqlDatabase db = SharedDb().connection.Database();
+    const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
+                                             : QStringLiteral(" LIMIT %1").arg(kScreenRows);
+    auto once = [&]() -> qint64 {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(list.query + list.order + page))
+            return -1;
+        qint64 chars = 0;
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                chars += ValueText(q.value(i)).size();
+        return chars;
+    };
+    if (once() < 0)
+        state.SkipWithError("the engine refused the page");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(once());
+}
+
+// The longest stall of the widget's event loop while the list opens, counts, is scrolled to its
+// last row and painted there. A timer of 1 ms notes every gap between its ticks.
+void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    RecordGrid grid(QStringLiteral("列表"));
+    grid.setGeometry(8, 153, 778, 389);
+    QList<RecordGrid::Column> columns;
+    for (int i = 0; i < fieldCount(list); ++i)
+        columns.append({QStringLiteral("列%1").arg(i + 1), 60});
+    grid.SetUp(columns, list.mode);
+    grid.show();
+    double longest = 0, toCount = 0, firstRows = 0;
+    double phaseWorst[3] = {0, 0, 0};   // while filling and counting, at the count, at the end
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        double worst = 0;
+        int phase = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 t = clock.nsecsElapsed();
+            worst = std::max(worst, (t - last) / 1e6);
+            phaseWorst[phase] = std::max(phaseWorst[phase], (t - last) / 1e6);
+            last = t;
+        });
+        QEventLoop loop;
+        QObject::connect(&grid, &RecordGrid::RecordCountKnown, &loop, [&] {
+            toCount = clock.nsecsElapsed() / 1e6;
+            phase = 1;
+            // To the end, as the operator drags the scroll bar there.
+            QTimer::singleShot(0, &loop, [&] {
+                phase = 2;
+                grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+                grid.repaint();
+                QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            });
+        });
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        tick.start();
+        clock.start();
+        // The fill runs inside the event loop, as a click on 查询 does.
+        QTimer::singleShot(0, &loop, [&] {
+            grid.Fill(list.query, list.order);
+            grid.repaint();
+            firstRows = clock.nsecsElapsed() / 1e6;
+        });
+        loop.exec();
+        tick.stop();
+        longest = std::max(longest, worst);
+        if (grid.RecordCount() != rows || grid.CellText(rows, 1).isEmpty()) {
+            state.SkipWithError("the last row was not shown");
+            break;
+        }
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["first_rows_ms"] = firstRows;
+    state.counters["count_ms"] = toCount;
+    state.counters["stall_counting_ms"] = phaseWorst[0];
+    state.counters["stall_count_lands_ms"] = phaseWorst[1];
+    state.counters["stall_at_end_ms"] = phaseWorst[2];
 }
 
 void BM_LastRow(benchmark::State& state, DbKind kind, ListKind which, int rows)
@@ -278,6 +436,7 @@ void BM_LastRow(benchmark::State& state, DbKind kind, ListKind which, int rows)
         state.PauseTiming();
         model.Fill(list.query, list.order);
         readScreen(model, 1, kScreenRows);
+        waitForCount(model);
         state.ResumeTiming();
         benchmark::DoNotOptimize(readScreen(model, rows - kScreenRows + 1, kScreenRows));
     }
@@ -355,6 +514,7 @@ MemoryFigures probeMemory(DbKind kind, ListKind which, int rows)
     const qint64 before = statusKb("VmRSS");
     model.Fill(list.query, list.order);
     readScreen(model, 1, kScreenRows);
+    waitForCount(model);
     readScreen(model, rows - kScreenRows + 1, kScreenRows);
     readScreen(model, rows / 2, kScreenRows);
     readScreen(model, 1, kScreenRows);
@@ -447,8 +607,17 @@ int main(int argc, char** argv)
                                         + std::to_string(rows);
                 benchmark::RegisterBenchmark(("FirstScreen" + tag).c_str(), BM_FirstScreen, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+                benchmark::RegisterBenchmark(("FirstScreenOpening" + tag).c_str(), BM_FirstScreenOpening, kind, which,
+                                             rows)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+                benchmark::RegisterBenchmark(("EnginePage" + tag).c_str(), BM_EnginePage, kind, which, rows)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
                 benchmark::RegisterBenchmark(("Engine" + tag).c_str(), BM_Engine, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+                benchmark::RegisterBenchmark(("Counted" + tag).c_str(), BM_Counted, kind, which, rows)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+                benchmark::RegisterBenchmark(("Stall" + tag).c_str(), BM_Stall, kind, which, rows)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
                 benchmark::RegisterBenchmark(("LastRow" + tag).c_str(), BM_LastRow, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
                 benchmark::RegisterBenchmark(("Memory" + tag).c_str(), BM_Memory, kind, which, rows)

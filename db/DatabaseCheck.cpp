@@ -35,7 +35,19 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
     if (!missing.isEmpty())
         return named + QStringLiteral("缺少本程序的数据表：") + missing.join(QStringLiteral("、"));
     // Reading one row of each table reaches its first pages: a file cut short or damaged fails
-    // here rather than in the middle of the operator's work.
+    // here rather than in the middle of the operator's work. On the server kind every statement
+    // costs a round of its own (and a transaction), so all tables are read by one statement
+    // first; only when that fails is each table read alone, to name the one that fails.
+    if (fb && !expected.isEmpty()) {
+        QStringList firstRows;
+        for (const QString& table : expected)
+            firstRows << QStringLiteral("(SELECT FIRST 1 1 FROM ") + table + QLatin1Char(')');
+        QSqlQuery q(connection.Database());
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT ") + firstRows.join(QLatin1Char(',')) + QStringLiteral(" FROM RDB$DATABASE"))
+            && q.next())
+            return {};
+    }
     for (const QString& table : expected) {
         QSqlQuery q(connection.Database());
         q.setForwardOnly(true);

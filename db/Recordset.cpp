@@ -19,10 +19,6 @@
 
 namespace {
 
-int gPageRows = 200;        // rows per fetched page of a large result
-int gSnapshotLimit = 5000;  // results up to this size are read whole
-int gCachedPages = 40;      // pages kept in memory
-
 const QString kNoCurrent = QStringLiteral("当前没有记录");
 const QString kNotUpdatable = QStringLiteral("记录集不可更新");
 
@@ -135,50 +131,6 @@ bool parseCriteria(const QString& text, Criteria* out)
     return true;
 }
 
-// Where the ORDER BY at the end of a statement starts (outside brackets and quotes); -1 when
-// there is none, or when something that depends on the order follows it (a row limit).
-int trailingOrderAt(const QString& sql)
-{
-    int depth = 0;
-    int orderAt = -1;
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-            continue;
-        }
-        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-        } else if (ch == QLatin1Char('(')) {
-            ++depth;
-        } else if (ch == QLatin1Char(')')) {
-            if (--depth < 0)
-                return -1;
-        } else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
-                   && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
-            static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\b"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-            if (orderBy.match(QStringView(sql).mid(i)).hasMatch())
-                orderAt = i;
-        }
-    }
-    if (orderAt < 0 || !quote.isNull() || depth != 0)
-        return -1;
-    static const QRegularExpression limits(QStringLiteral("\\b(rows|limit|offset|fetch)\\b|[()'\"]"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return limits.match(QStringView(sql).mid(orderAt)).hasMatch() ? -1 : orderAt;
-}
-
-// The statement without its trailing ORDER BY, for counting: without the order the engine
-// need not walk an index or sort.
-QString withoutTrailingOrder(const QString& sql)
-{
-    const int at = trailingOrderAt(sql);
-    return at < 0 ? sql : sql.left(at);
-}
-
 }  // namespace
 
 QVector<bool> PaddedTextFields(const QSqlRecord& record)
@@ -234,9 +186,7 @@ QString ValueText(const QVariant& value)
 
 void Recordset::SetPagingForTesting(int pageRows, int snapshotLimit, int cachedPages)
 {
-    gPageRows = qMax(1, pageRows);
-    gSnapshotLimit = qMax(0, snapshotLimit);
-    gCachedPages = qMax(1, cachedPages);
+    PagedRows::SetPaging(pageRows, snapshotLimit, cachedPages);
 }
 
 Recordset::Recordset() = default;
@@ -277,21 +227,22 @@ bool Recordset::execWrite(QSqlQuery& q)
 bool Recordset::Open(const QString& source, DbConnection& connection, bool isSql)
 {
     const QString sql = isSql ? source : QStringLiteral("SELECT * FROM ") + source;
-    return openText(sql, connection);
+    return openText(sql, connection, {}, Counting::Now);
 }
 
 bool Recordset::OpenSorted(DbConnection& connection, const QString& table, const QString& sort)
 {
     if (table.trimmed().isEmpty() || sort.trimmed().isEmpty())
         return fail(QStringLiteral("表名或者排序条件为空"));
-    return openText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + sort, connection);
+    return openText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + sort, connection, {},
+                    Counting::Now);
 }
 
 bool Recordset::OpenFiltered(DbConnection& connection, const QString& table, const QString& filter)
 {
     if (table.trimmed().isEmpty() || filter.trimmed().isEmpty())
         return fail(QStringLiteral("表名或者过滤条件为空"));
-    return openText(QStringLiteral("SELECT * FROM ") + table, connection, filter);
+    return openText(QStringLiteral("SELECT * FROM ") + table, connection, filter, Counting::Now);
 }
 
 bool Recordset::Close()
@@ -301,11 +252,7 @@ bool Recordset::Close()
     names_.clear();
     table_.clear();
     keys_.clear();
-    baseCount_ = 0;
-    paged_ = false;
-    reverseText_.clear();
-    pages_.clear();
-    pageOrder_.clear();
+    rows_.Clear();
     added_.clear();
     slots_.clear();
     pos_ = -1;
@@ -317,7 +264,17 @@ bool Recordset::Close()
     return true;
 }
 
-bool Recordset::openText(const QString& sql, DbConnection& connection, const QString& filter)
+bool Recordset::Open(const QString& source, DbConnection& connection, Counting counting)
+{
+    return openText(source, connection, {}, counting);
+}
+
+bool Recordset::SetCount(qint64 count)
+{
+    return open_ && rows_.SetCount(count);
+}
+
+bool Recordset::openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting)
 {
     Close();
     conn_ = &connection;
@@ -326,126 +283,30 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
     if (!connection.IsOpen())
         return fail(connection.NotOpenText());
 
-    QString text = connection.Translate(sql);
-    if (!filter.trimmed().isEmpty())
-        text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") flt WHERE ")
-            + connection.Translate(filter);
-
-    QSqlQuery q(connection.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(text))
-        return failed(q.lastError());
-    if (!q.isSelect()) {
+    QSqlError error;
+    if (!rows_.Open(connection, statementText(), counting, &error))
+        return failed(error);
+    if (!rows_.IsSelect()) {
         // A statement without rows leaves the record set closed, as it did before.
         return ok();
     }
-    record_ = q.record();
-    padded_ = PaddedTextFields(record_);
+    record_ = rows_.Record();
     const int nf = record_.count();
     for (int i = 0; i < nf; ++i)
         names_ << record_.fieldName(i).toLower();
-
-    // Only the first page is read before the size is known, so that a long list opens
-    // without reading thousands of rows it may never show.
-    QVector<Row> first;
-    auto takeRow = [&] {
-        Row r(nf);
-        for (int i = 0; i < nf; ++i)
-            r[i] = ReadValue(q, i, padded_);
-        first.append(std::move(r));
-    };
-    const int firstRead = std::min(gSnapshotLimit, gPageRows);
-    bool more = false;
-    while (q.next()) {
-        if (first.size() >= firstRead) {
-            more = true;   // q stands on the first row not taken
-            break;
-        }
-        takeRow();
-    }
-    if (more) {
-        // Counting needs no order: without it the engine need not walk an index or sort.
-        QSqlQuery c(connection.Database());
-        c.setForwardOnly(true);
-        qint64 count = -1;
-        if (c.exec(QStringLiteral("SELECT COUNT(*) FROM (") + withoutTrailingOrder(text) + QStringLiteral(") cnt"))
-            && c.next())
-            count = c.value(0).toLongLong();
-        c.finish();
-        if (count < 0 || count <= gSnapshotLimit) {
-            // Small enough to hold (or the engine cannot count it): read the rest of this result.
-            do
-                takeRow();
-            while (q.next());
-            more = false;
-        } else {
-            baseCount_ = count;
-        }
-    }
-    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-        return failed(q.lastError());
-    q.finish();
-
-    if (!more) {
-        baseCount_ = first.size();
-        paged_ = false;
-        pages_.insert(0, std::move(first));
-    } else {
-        paged_ = true;
-        const int per = gPageRows;
-        for (qint64 p = 0; p * per < first.size() && p < gCachedPages; ++p) {
-            QVector<Row> page(first.begin() + p * per, first.begin() + std::min<qint64>(first.size(), (p + 1) * per));
-            if (page.size() == per || (p + 1) * per >= baseCount_) {
-                pages_.insert(p, std::move(page));
-                pageOrder_.append(p);
-            }
-        }
-    }
     open_ = true;
     resolveTable();
-    if (paged_ && filter_.trimmed().isEmpty())
-        reverseText_ = reversedStatement(text);
     pos_ = totalRows() > 0 ? 0 : -1;
     return ok();
 }
 
-// The statement in the opposite order, when its order is by the key of its first table alone:
-// pages past the middle of a long result are read from the end, so that the last rows cost
-// as little as the first (an offset makes the engine walk every row before the window).
-// Orders that may tie are not reversed: tied rows need not come back in the mirrored order.
-QString Recordset::reversedStatement(const QString& text) const
+// The statement as the engine runs it, with the filter of OpenFiltered/SetFilter around it.
+QString Recordset::statementText() const
 {
-    const int at = trailingOrderAt(text);
-    if (at < 0)
-        return {};
-    static const QRegularExpression item(
-        QStringLiteral("^order\\s+by\\s+(?:(\\w+)\\.)?(\\w+)(?:\\s+(asc|desc))?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = item.match(QStringView(text).mid(at).trimmed());
-    if (!m.hasMatch())
-        return {};
-    static const QRegularExpression from(
-        QStringLiteral("\\bfrom\\s+(\\w+)(?:\\s+(?:as\\s+)?(\\w+))?"), QRegularExpression::CaseInsensitiveOption);
-    const auto f = from.match(text.left(at));
-    if (!f.hasMatch())
-        return {};
-    static const QStringList notAlias{QStringLiteral("where"), QStringLiteral("left"), QStringLiteral("right"),
-                                      QStringLiteral("inner"), QStringLiteral("join"), QStringLiteral("full"),
-                                      QStringLiteral("cross"), QStringLiteral("natural"), QStringLiteral("order"),
-                                      QStringLiteral("group"), QStringLiteral("on")};
-    const QString table = f.captured(1).toLower();
-    QString alias = f.captured(2).toLower();
-    if (notAlias.contains(alias))
-        alias.clear();
-    const QString qualifier = m.captured(1).toLower();
-    if (!qualifier.isEmpty() && qualifier != table && qualifier != alias)
-        return {};
-    if (conn_->KeyColumns(table) != QStringList{m.captured(2).toLower()})
-        return {};
-    const bool descending = m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-    const QString column = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1) + QLatin1Char('.') + m.captured(2);
-    return text.left(at) + QStringLiteral("order by ") + column
-        + (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    QString text = conn_->Translate(source_);
+    if (!filter_.trimmed().isEmpty())
+        text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") flt WHERE ") + conn_->Translate(filter_);
+    return text;
 }
 
 bool Recordset::resolveTable()
@@ -486,15 +347,13 @@ qint64 Recordset::deletedBefore(qint64 index) const
     return n;
 }
 
-bool Recordset::fetchPage(qint64 page) const
+const QVector<Recordset::Row>* Recordset::fetchPage(qint64 page) const
 {
-    if (pages_.contains(page)) {
-        pageOrder_.removeOne(page);
-        pageOrder_.append(page);
-        return true;
-    }
-    const qint64 start = page * gPageRows;
-    const qint64 end = std::min<qint64>(baseCount_, start + gPageRows);
+    if (const QVector<Row>* cached = rows_.CachedPage(page))
+        return cached;
+    const int per = PagedRows::PageRows();
+    const qint64 start = page * per;
+    const qint64 end = std::min<qint64>(baseCount(), start + per);
     // Rows this record set deleted are gone from the database: shift the window over them.
     qint64 gone = 0;
     for (auto it = slots_.lower_bound(start); it != slots_.end() && it->first < end; ++it)
@@ -502,56 +361,23 @@ bool Recordset::fetchPage(qint64 page) const
             ++gone;
     const qint64 dbStart = start - deletedBefore(start);
     const qint64 want = (end - start) - gone;
+    const int nf = names_.size();
+    QVector<Row> got;
+    // Rows the statement gives now: those at open less those this record set deleted.
+    if (want > 0 && !rows_.ReadWindow(dbStart, want, baseCount() - deletedBefore(baseCount()), &got))
+        return nullptr;
     QVector<Row> rows;
     rows.reserve(int(end - start));
-    if (want > 0) {
-        QString text = conn_->Translate(source_);
-        if (!filter_.trimmed().isEmpty())
-            text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") flt WHERE ")
-                + conn_->Translate(filter_);
-        // Rows the statement gives now: those at open less those this record set deleted.
-        const qint64 live = baseCount_ - deletedBefore(baseCount_);
-        const bool fromEnd = !reverseText_.isEmpty() && dbStart >= live / 2;
-        const qint64 skip = fromEnd ? std::max<qint64>(0, live - (dbStart + want)) : dbStart;
-        if (fromEnd)
-            text = reverseText_;
-        if (conn_->Kind() == DbKind::Fdb)
-            text += QStringLiteral(" ROWS %1 TO %2").arg(skip + 1).arg(skip + want);
+    int k = 0;
+    for (qint64 i = start; i < end; ++i) {
+        auto it = slots_.find(i);
+        if (it != slots_.end() && it->second.deleted)
+            rows.append(Row(nf));
         else
-            text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(skip);
-        QSqlQuery q(conn_->Database());
-        q.setForwardOnly(true);
-        if (!q.exec(text))
-            return false;
-        const int nf = names_.size();
-        QVector<Row> got;
-        while (q.next()) {
-            Row r(nf);
-            for (int i = 0; i < nf; ++i)
-                r[i] = ReadValue(q, i, padded_);
-            got.append(std::move(r));
-        }
-        q.finish();
-        if (fromEnd)
-            std::reverse(got.begin(), got.end());
-        int k = 0;
-        for (qint64 i = start; i < end; ++i) {
-            auto it = slots_.find(i);
-            if (it != slots_.end() && it->second.deleted)
-                rows.append(Row(nf));
-            else
-                rows.append(k < got.size() ? got[k++] : Row(nf));
-        }
-    } else {
-        for (qint64 i = start; i < end; ++i)
-            rows.append(Row(names_.size()));
+            rows.append(k < got.size() ? got[k++] : Row(nf));
     }
-    pages_.insert(page, std::move(rows));
-    pageOrder_.append(page);
-    while (pageOrder_.size() > gCachedPages) {
-        pages_.remove(pageOrder_.takeFirst());
-    }
-    return true;
+    rows_.KeepPage(page, std::move(rows));
+    return rows_.CachedPage(page);
 }
 
 const Recordset::Row* Recordset::rowAt(qint64 index) const
@@ -561,16 +387,14 @@ const Recordset::Row* Recordset::rowAt(qint64 index) const
     auto it = slots_.find(index);
     if (it != slots_.end() && it->second.changed)
         return &*it->second.changed;
-    if (index >= baseCount_)
-        return &added_[int(index - baseCount_)];
-    if (!paged_)
-        return &pages_[0][int(index)];
-    const qint64 page = index / gPageRows;
-    if (!fetchPage(page))
+    if (index >= baseCount())
+        return &added_[int(index - baseCount())];
+    const qint64 page = rows_.Paged() ? index / PagedRows::PageRows() : 0;
+    const QVector<Row>* rows = fetchPage(page);
+    if (!rows)
         return nullptr;
-    const QVector<Row>& rows = pages_[page];
-    const qint64 off = index - page * gPageRows;
-    return off < rows.size() ? &rows[int(off)] : nullptr;
+    const qint64 off = index - page * (rows_.Paged() ? PagedRows::PageRows() : 0);
+    return off < rows->size() ? &(*rows)[int(off)] : nullptr;
 }
 
 bool Recordset::isDeleted(qint64 index) const
@@ -1074,8 +898,8 @@ bool Recordset::writeRow()
             return failed(q.lastError());
         if (q.numRowsAffected() < 1)
             return fail(QStringLiteral("找不到要更新的行，它可能已被删除"));
-        if (pos_ >= baseCount_)
-            added_[int(pos_ - baseCount_)] = edit_;
+        if (pos_ >= baseCount())
+            added_[int(pos_ - baseCount())] = edit_;
         else
             slots_[pos_].changed = edit_;
     }
@@ -1227,7 +1051,7 @@ bool Recordset::SetFilter(const QString& filter)
     const QString table = table_;
     const QStringList keys = keys_;
     DbConnection& conn = *conn_;
-    if (!openText(source, conn, filter))
+    if (!openText(source, conn, filter, Counting::Now))
         return false;
     table_ = table;
     keys_ = keys;

@@ -2,8 +2,9 @@
 // A query result with a static cursor through which rows are read, changed, added and deleted.
 //
 // Small results are read whole when opened. A large result keeps only the pages of rows that
-// were visited (the count is asked separately), so a list over a million rows opens at once and
-// memory stays flat; the interface is the same in both cases.
+// were visited (see PagedRows), so a list over a million rows opens at once and memory stays
+// flat; the interface is the same in both cases. A list may open it with its count left for
+// later (Counting::Later): RecordCount() is then the rows read so far until SetCount.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "db/EngineText.h"
+#include "db/PagedRows.h"
 
 class DbConnection;
 class QSqlError;
@@ -33,6 +35,7 @@ QVariant ReadValue(const QSqlQuery& query, int index, const QVector<bool>& padde
 class Recordset {
 public:
     enum EditModeValue { EditNone = 0, EditInProgress = 1, EditAdd = 2 };
+    using Counting = PagedRows::Counting;
 
     Recordset();
     ~Recordset();
@@ -41,6 +44,13 @@ public:
 
     // Opening and closing.
     bool Open(const QString& source, DbConnection& connection, bool isSql = true);
+    // Opens a full SQL statement; with Counting::Later a long result is not counted here.
+    bool Open(const QString& source, DbConnection& connection, Counting counting);
+    // Whether the exact count of a result opened with Counting::Later is still to come.
+    bool CountPending() const { return open_ && rows_.CountPending(); }
+    // The count taken elsewhere (on another connection) for a pending result; false when none
+    // was pending.
+    bool SetCount(qint64 count);
     bool OpenSorted(DbConnection& connection, const QString& table, const QString& sort);
     bool OpenFiltered(DbConnection& connection, const QString& table, const QString& filter);
     bool Close();
@@ -113,11 +123,12 @@ private:
     bool failed(const QSqlError& error);
     bool execWrite(QSqlQuery& query);
     bool ok();
-    bool openText(const QString& sql, DbConnection& connection, const QString& filter = {});
-    bool fetchPage(qint64 page) const;
-    QString reversedStatement(const QString& text) const;
+    bool openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting);
+    QString statementText() const;
+    const QVector<Row>* fetchPage(qint64 page) const;
     const Row* rowAt(qint64 index) const;
-    qint64 totalRows() const { return baseCount_ + qint64(added_.size()); }
+    qint64 baseCount() const { return rows_.Count(); }
+    qint64 totalRows() const { return baseCount() + qint64(added_.size()); }
     bool isDeleted(qint64 index) const;
     bool moveTo(qint64 index, int direction);
     bool flushPending();
@@ -138,17 +149,12 @@ private:
     QString lastError_;
     EngineFault lastFault_ = EngineFault::None;
     QSqlRecord record_;       // field descriptions
-    QVector<bool> padded_;    // fields whose fixed-length padding is dropped
     QStringList names_;       // lower-case field names
     QString table_;           // single source table, empty when not writable
     QStringList keys_;
 
     // Rows: base rows from the query (fetched whole or in pages), then rows added here.
-    qint64 baseCount_ = 0;
-    bool paged_ = false;
-    QString reverseText_;     // the paged statement in the opposite order; empty: read forward only
-    mutable QHash<qint64, QVector<Row>> pages_;
-    mutable QList<qint64> pageOrder_;   // least recently used first
+    PagedRows rows_;
     QList<Row> added_;
     std::map<qint64, Slot> slots_;
     qint64 deletedBefore(qint64 index) const;

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "db/AppDatabase.h"
+#include "db/ListCount.h"
+#include "db/RowCounter.h"
 #include "grid/GridColours.h"
 
 namespace {
@@ -21,7 +23,10 @@ RecordGridModel::RecordGridModel(QObject* parent)
 {
 }
 
-RecordGridModel::~RecordGridModel() = default;
+RecordGridModel::~RecordGridModel()
+{
+    dropCount();
+}
 
 void RecordGridModel::SetColumns(const QStringList& headers)
 {
@@ -39,6 +44,7 @@ void RecordGridModel::SetMode(Mode mode)
         return;
     beginResetModel();
     mode_ = mode;
+    dropCount();
     readRows_.clear();
     cells_.clear();
     count_ = 0;
@@ -49,6 +55,7 @@ void RecordGridModel::SetMode(Mode mode)
 void RecordGridModel::SetRecordset(Recordset* records)
 {
     beginResetModel();
+    dropCount();
     records_ = records ? records : own_.get();
     statement_.clear();
     count_ = 0;
@@ -70,6 +77,11 @@ QString RecordGridModel::CountLabel(qint64 count)
     return QStringLiteral("共 ") + QString::number(count) + QStringLiteral(" 条记录");
 }
 
+QString RecordGridModel::CountingLabel()
+{
+    return QStringLiteral("正在统计记录数…");
+}
+
 QString RecordGridModel::OrderByKeyDesc(const QString& keyColumn)
 {
     return QStringLiteral(" order by ") + keyColumn + QStringLiteral(" DESC");
@@ -78,6 +90,7 @@ QString RecordGridModel::OrderByKeyDesc(const QString& keyColumn)
 QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
 {
     beginResetModel();
+    dropCount();
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};
@@ -87,15 +100,72 @@ QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
     statement_ = query + orderClause;
     DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
     // A failed open leaves the text in the record set's last error and lists nothing.
-    if (records_->Open(statement_, connection, true))
+    if (records_->Open(statement_, connection, Recordset::Counting::Later)) {
         count_ = std::clamp<qint64>(records_->RecordCount(), 0, std::numeric_limits<int>::max());
+        if (records_->CountPending()) {
+            if (!counter_) {
+                counter_ = new RowCounter(this);
+                connect(counter_, &RowCounter::Counted, this,
+                        [this](quint64 ticket, qint64 count, const QString&) { countArrived(ticket, count); });
+            }
+            ticket_ = counter_->Start(connection, ListCountStatement(statement_, connection));
+        }
+    }
     endResetModel();
-    return CountLabel(count_);
+    return ticket_ ? CountingLabel() : CountLabel(count_);
+}
+
+void RecordGridModel::dropCount()
+{
+    if (counter_)
+        counter_->Drop();
+    ticket_ = 0;
+}
+
+void RecordGridModel::countArrived(quint64 ticket, qint64 count)
+{
+    if (ticket != ticket_)
+        return;   // a count of an earlier list
+    ticket_ = 0;
+    if (!recordsCurrent() || !records_->CountPending())
+        return;
+    if (count < 0) {
+        // The count could not be taken beside the list (its connection failed): take it here.
+        DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
+        Recordset counted;
+        if (counted.Open(ListCountStatement(statement_, connection), connection, true))
+            count = counted.GetField(0).toLongLong();
+        if (count < 0)
+            count = count_;   // still unknown: the rows read stay listed
+    }
+    setCount(count);
+}
+
+void RecordGridModel::setCount(qint64 count)
+{
+    records_->SetCount(count);
+    const qint64 now = std::clamp<qint64>(records_->RecordCount(), 0, std::numeric_limits<int>::max());
+    if (now > count_) {
+        beginInsertRows(QModelIndex(), int(count_), int(now - 1));
+        count_ = now;
+        endInsertRows();
+    } else if (now < count_) {
+        // Rows went away since the first read: a chosen row may be among them.
+        selection_ = Selection{};
+        beginRemoveRows(QModelIndex(), int(now), int(count_ - 1));
+        count_ = now;
+        endRemoveRows();
+    }
+    readRows_.clear();
+    if (count_ > 0)
+        emit dataChanged(index(0, 0), index(int(count_) - 1, columnCount() - 1));
+    emit recordCountKnown(count_);
 }
 
 void RecordGridModel::Clear()
 {
     beginResetModel();
+    dropCount();
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};

@@ -21,6 +21,13 @@
 //    bold and background per cell; the last FrozenBottomRows() rows are totals rows that the
 //    view keeps fixed at the bottom.
 //
+// Counting beside the first screen (OnDemand and VisibleRows): a fill reads the first rows and
+// shows them at once; when there are more, the exact count is taken on a connection and thread
+// of its own (RowCounter). Until it arrives the model lists the rows read so far and
+// CountPending() is true; then the rows follow (rows inserted, so the scroll range grows) and
+// recordCountKnown reports the count. Another fill, another record set or the model's end drops
+// a count still running: no count ever lands on a newer list.
+//
 // Background colours are Windows colour numbers (red in the low byte) under ColourRole; the
 // widget turns them into brushes. Rows not coloured otherwise get the stripes of
 // CurrentGridColours().
@@ -34,6 +41,7 @@
 #include "db/Recordset.h"
 
 class DbConnection;
+class RowCounter;
 
 class RecordGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -77,18 +85,24 @@ public:
     void SetCaptionColumn(int column) { captionColumn_ = column; }
 
     // ---- Filling from the record set (OnDemand and VisibleRows)
-    // Closes the record set, reopens it on query + orderClause, lists its rows and clears the
-    // selection. Returns the count label. orderClause is appended as given, for example
+    // Closes the record set, reopens it on query + orderClause, lists its first rows and clears
+    // the selection. Returns the count label, or CountingLabel() while the count is being taken
+    // (recordCountKnown follows). orderClause is appended as given, for example
     // OrderByKeyDesc("fy_id") or " order by log_data DESC".
     QString Fill(const QString& query, const QString& orderClause);
     // Lists nothing until the next fill (a window whose chosen record changed).
     void Clear();
     // The query of the last fill, without the ordering clause.
     QString CurrentQuery() const { return query_; }
-    // Records listed by the last fill (0 after a failed open).
+    // Records listed by the last fill (0 after a failed open); while CountPending(), the rows
+    // read so far.
     qint64 RecordCount() const { return count_; }
+    // Whether the exact count of the last fill is still being taken.
+    bool CountPending() const { return ticket_ != 0; }
     // "未查询到记录" below 1 record, else "共 " + count + " 条记录".
     static QString CountLabel(qint64 count);
+    // What the count label says while the count is being taken.
+    static QString CountingLabel();
     // " order by " + key + " DESC": newest record first.
     static QString OrderByKeyDesc(const QString& keyColumn);
     // Forgets every row read and asks the view to paint again.
@@ -136,6 +150,8 @@ public:
 
 signals:
     void frozenBottomRowsChanged(int n);
+    // The exact count of the last fill arrived (the rows are listed already).
+    void recordCountKnown(qint64 count);
 
 private:
     struct Cell {
@@ -150,6 +166,9 @@ private:
     };
 
     bool recordsCurrent() const;
+    void countArrived(quint64 ticket, qint64 count);
+    void setCount(qint64 count);
+    void dropCount();
     QString readField(int row, int field) const;
     const ReadRow* readRow(int row) const;
     Cell* directCell(int row, int column);
@@ -165,6 +184,8 @@ private:
     QString query_;
     QString statement_;        // what the record set was opened on by the last fill
     qint64 count_ = 0;
+    RowCounter* counter_ = nullptr;   // made on the first count
+    quint64 ticket_ = 0;              // the count awaited; 0 when none
     RowColourRule rule_;
     int captionColumn_ = 2;
     mutable QHash<int, ReadRow> readRows_;   // VisibleRows: rows painted since the last fill

@@ -154,7 +154,7 @@ TEST_P(OperationLogTest, SearchListsRowsStrictlyBetweenTheTwoMidnights)
                             + QStringLiteral("2024-05-06 00:00:00") + q
                             + QStringLiteral(" and log_data < ") + q
                             + QStringLiteral("2024-05-07 00:00:00") + q
-                            + QStringLiteral("  order by log_data DESC"));
+                            + QStringLiteral("  order by log_data DESC, log_id DESC"));
     EXPECT_EQ(infos(plan.sql), (QStringList{QStringLiteral("last second"), QStringLiteral("noon O'Brien"),
                                             QStringLiteral("first second")}));
 

@@ -14,9 +14,18 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <QLabel>
+#include <QLineEdit>
+
+#include "admin/OperationLog.h"
+#include "db/ListCount.h"
+#include "db/ListIndexes.h"
+#include "db/PagedRows.h"
 #include "grid/GridColours.h"
 #include "grid/RecordGridModel.h"
+#include "ui/admin/LogViewWindow.h"
 #include "ui/widgets/RecordGrid.h"
+#include "ui/widgets/RecordListWindow.h"
 #include "GridChecks.h"
 
 namespace {
@@ -40,6 +49,27 @@ struct SmallPages {
     }
     ~SmallPages() { Recordset::SetPagingForTesting(200, 5000, 40); }
 };
+
+// Lets the event loop run until the count of the model's last fill has arrived; false when it
+// never did.
+bool waitForCount(RecordGridModel& model)
+{
+    if (!model.CountPending())
+        return true;
+    QSignalSpy known(&model, &RecordGridModel::recordCountKnown);
+    return known.wait(30000) && !model.CountPending();
+}
+
+// A fill whose count is waited for: the count label the list shows in the end.
+QString fillCounted(RecordGridModel& model, const QString& query, const QString& order)
+{
+    const QString label = model.Fill(query, order);
+    if (!model.CountPending())
+        return label;
+    if (label != RecordGridModel::CountingLabel() || !waitForCount(model))
+        return QStringLiteral("<no count>");
+    return RecordGridModel::CountLabel(model.RecordCount());
+}
 
 }  // namespace
 
@@ -116,14 +146,14 @@ TEST_P(RecordGridTest, PagedResultShowsEachRowsOwnTexts)
             RecordGridModel model;
             model.SetMode(mode);
             model.SetColumns({QStringLiteral("信息"), QStringLiteral("工号"), QStringLiteral("名称"), QStringLiteral("日期")});
-            ASSERT_EQ(model.Fill(query, order), QStringLiteral("共 3000 条记录"));
+            ASSERT_EQ(fillCounted(model, query, order), QStringLiteral("共 3000 条记录"));
             ASSERT_EQ(model.rowCount(), n);
             for (int top : {n - 24, 1, 1480, n - 60, 2, 777, 1510, n - 24})
                 for (int r = top; r < top + 25; ++r)
                     expectRow(model, r, n);
             // Rows removed behind the grid's back: the refill lists the new positions.
             exec(QStringLiteral("DELETE FROM log WHERE log_info > 'row 02989'"));
-            ASSERT_EQ(model.Fill(query, order), QStringLiteral("共 2990 条记录"));
+            ASSERT_EQ(fillCounted(model, query, order), QStringLiteral("共 2990 条记录"));
             for (int r : {1, 2, 2990, 1500, 1496})
                 expectRow(model, r, 2990);
             exec(QStringLiteral("DELETE FROM log"));
@@ -141,7 +171,7 @@ TEST_P(RecordGridTest, DeletingThroughTheRecordsetClosesUpTheRows)
         SCOPED_TRACE(order.toStdString());
         RecordGridModel model;
         model.SetColumns({QStringLiteral("信息")});
-        model.Fill(QStringLiteral("Select log_info, log_id from log"), order);
+        fillCounted(model, QStringLiteral("Select log_info, log_id from log"), order);
         Recordset& rs = model.Records();
         QList<int> kept;   // insertion numbers still listed, in list order
         for (int i = n - 1; i >= 0; --i)
@@ -193,7 +223,7 @@ TEST_P(RecordGridTest, VisibleRowsAreColouredByTheListsRule)
             return std::nullopt;
         return texts.value(1).toInt() % 2 == 0 ? kEven : kOdd;
     });
-    model.Fill(kQuery, kOrder);
+    fillCounted(model, kQuery, kOrder);
     EXPECT_EQ(calls, 0);   // nothing is read before it is shown
 
     auto expectColour = [&](int row) {
@@ -256,7 +286,7 @@ TEST_P(RecordGridTest, WidgetLookHeaderMenuAndOnlyShownRowsRead)
         ++ruleCalls;
         return std::nullopt;
     });
-    EXPECT_EQ(grid.Fill(kQuery, kOrder), QStringLiteral("共 3000 条记录"));
+    EXPECT_EQ(fillCounted(*grid.Model(), kQuery, kOrder), QStringLiteral("共 3000 条记录"));
     grid.show();
     grid.grab();
 
@@ -405,6 +435,312 @@ TEST_P(RecordGridTest, OnlyTheOperatorChoosesARow)
 }
 
 QM58_BOTH_KINDS(RecordGridTest);
+
+// The count of a long list is taken on a connection of its own while the first rows show; on the
+// server kind that connection is another attachment through the server.
+class RecordGridCountTest : public RecordGridTest {};
+
+namespace {
+
+// A list window of the log on the common frame (the frame's status label follows the count).
+class LogListWindow : public RecordListWindow {
+public:
+    explicit LogListWindow(QWidget* parent = nullptr)
+        : RecordListWindow(Setup{QStringLiteral("日志列表"), false, {}, false, {QStringLiteral("刷新")},
+                                 {{QStringLiteral("信息"), 120}, {QStringLiteral("工号"), 50},
+                                  {QStringLiteral("名称"), 50}, {QStringLiteral("日期"), 120}},
+                                 RecordGrid::Mode::OnDemand, QSize(400, 300), QStringLiteral("log_info"), kQuery},
+                           parent)
+    {
+        Refresh();
+    }
+};
+
+}  // namespace
+
+// The first rows show at once; the count follows: the rows behind the first ones are added (the
+// scroll range grows), and the count and its label are reported once.
+TEST_P(RecordGridCountTest, CountArrivesAfterTheFirstRows)
+{
+    SmallPages pages(50, 200, 4);
+    const int n = 300;
+    addLogRows(n);
+    RecordGrid grid(QStringLiteral("查看日志"));
+    grid.setGeometry(8, 8, 456, 410);
+    grid.SetUp({{QStringLiteral("信息"), 120}, {QStringLiteral("工号"), 50}, {QStringLiteral("名称"), 50},
+                {QStringLiteral("日期"), 120}});
+    grid.show();
+    QSignalSpy known(&grid, &RecordGrid::RecordCountKnown);
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+
+    EXPECT_EQ(grid.Fill(kQuery, kOrder), RecordGridModel::CountingLabel());
+    EXPECT_TRUE(grid.CountPending());
+    // The first rows: at least a screen of them, far from all.
+    const int first = grid.model()->rowCount();
+    grid.grab();
+    ASSERT_GT(first, 0);
+    ASSERT_LT(first, n);
+    EXPECT_GE(first, grid.BottomRow());
+    expectRow(*grid.Model(), 1, n);
+    expectRow(*grid.Model(), first, n);
+    EXPECT_TRUE(grid.CellText(first + 1, 1).isEmpty());
+    const int rangeBefore = grid.verticalScrollBar()->maximum();
+
+    ASSERT_TRUE(known.wait(30000));
+    ASSERT_EQ(known.count(), 1);
+    EXPECT_EQ(known.at(0).at(0).toLongLong(), n);
+    EXPECT_EQ(known.at(0).at(1).toString(), QStringLiteral("共 300 条记录"));
+    EXPECT_FALSE(grid.CountPending());
+    EXPECT_EQ(grid.RecordCount(), n);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), first);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), n - 1);
+    grid.grab();
+    EXPECT_GT(grid.verticalScrollBar()->maximum(), rangeBefore);
+    for (int r : {n, n - 1, 151, first + 1, 1})
+        expectRow(*grid.Model(), r, n);
+
+    // Scrolled to the end, a new fill shows its first rows, also once its count has come.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    ASSERT_GT(grid.TopRow(), 200);
+    grid.Fill(kQuery, kOrder);
+    ASSERT_TRUE(known.wait(30000));
+    grid.grab();
+    EXPECT_EQ(grid.TopRow(), 1);
+    known.clear();
+
+    // A list that fits in the first read is counted there: no count is taken beside it.
+    const QString few = kQuery + QStringLiteral(" where log_info < 'row 00020'");
+    EXPECT_EQ(grid.Fill(few, kOrder), QStringLiteral("共 20 条记录"));
+    EXPECT_FALSE(grid.CountPending());
+    QTest::qWait(100);
+    EXPECT_EQ(known.count(), 0);
+}
+
+// Another query started while a count runs drops that count: it never lands on the newer list,
+// whether the newer one is counted at once or counts in turn; a model going away with a count
+// running ends it.
+TEST_P(RecordGridCountTest, CountDroppedWhenANewQueryStarts)
+{
+    SmallPages pages(50, 200, 4);
+    addLogRows(120);
+    RecordGridModel model;
+    model.SetColumns({QStringLiteral("信息"), QStringLiteral("工号"), QStringLiteral("名称"), QStringLiteral("日期")});
+    QSignalSpy known(&model, &RecordGridModel::recordCountKnown);
+    // 120 x 120 x 120 rows: a count long enough to be cancelled while it runs.
+    const QString slow = QStringLiteral("Select a.log_info, b.czy_id, c.log_name, a.log_data from log a, log b, log c");
+    const QString few = kQuery + QStringLiteral(" where log_info < 'row 00003'");
+    const QString half = kQuery + QStringLiteral(" where log_info >= 'row 00060'");
+
+    ASSERT_EQ(model.Fill(slow, QString()), RecordGridModel::CountingLabel());
+    ASSERT_EQ(model.Fill(few, kOrder), QStringLiteral("共 3 条记录"));
+    QTest::qWait(300);
+    EXPECT_EQ(known.count(), 0);
+    EXPECT_EQ(model.rowCount(), 3);
+
+    ASSERT_EQ(model.Fill(slow, QString()), RecordGridModel::CountingLabel());
+    ASSERT_EQ(model.Fill(kQuery, kOrder), RecordGridModel::CountingLabel());
+    ASSERT_EQ(model.Fill(half, kOrder), RecordGridModel::CountingLabel());
+    ASSERT_TRUE(known.wait(30000));
+    QTest::qWait(300);
+    ASSERT_EQ(known.count(), 1);
+    EXPECT_EQ(known.at(0).at(0).toLongLong(), 60);
+    EXPECT_EQ(model.rowCount(), 60);
+    expectRow(model, 1, 120);
+    expectRow(model, 60, 120);
+
+    auto* closing = new RecordGridModel;
+    closing->SetColumns({QStringLiteral("信息")});
+    QSignalSpy closingKnown(closing, &RecordGridModel::recordCountKnown);
+    ASSERT_EQ(closing->Fill(slow, QString()), RecordGridModel::CountingLabel());
+    delete closing;
+    QTest::qWait(100);
+
+    // The database is still there for the next count.
+    EXPECT_EQ(fillCounted(model, kQuery, kOrder), QStringLiteral("共 120 条记录"));
+}
+
+// A search made while the list still counts: the search's rows and count show, never the
+// earlier count. In the log window the result label follows the search's count; in the common
+// list frame the status label follows unless a row was chosen meanwhile.
+TEST_P(RecordGridCountTest, SearchDuringACount)
+{
+    SmallPages pages(50, 200, 4);
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0, 0));
+    ASSERT_TRUE(conn().BeginTrans());
+    {
+        QSqlQuery q(conn().Database());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO log (log_info, czy_id, log_name, log_data) VALUES (?, ?, ?, ?)")));
+        for (int i = 0; i < 300; ++i) {
+            q.addBindValue(QStringLiteral("row %1").arg(i, 5, 10, QLatin1Char('0')));
+            q.addBindValue(QString::number(1000 + i));
+            q.addBindValue(QStringLiteral("添加"));
+            const QDateTime at = noon.addSecs(i);
+            q.addBindValue(isMdb() ? QVariant(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(at));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+    ASSERT_TRUE(conn().CommitTrans());
+
+    {
+        LogViewWindow window;
+        auto* grid = window.findChild<RecordGrid*>();
+        ASSERT_NE(grid, nullptr);
+        QLabel* resultLabel = nullptr;
+        for (QLabel* l : window.findChildren<QLabel*>())
+            if (l->accessibleName() == QStringLiteral("查询结果"))
+                resultLabel = l;
+        ASSERT_NE(resultLabel, nullptr);
+        ASSERT_TRUE(grid->CountPending()) << "the whole log is still being counted";
+        QSignalSpy known(grid, &RecordGrid::RecordCountKnown);
+        QLineEdit* info = nullptr;
+        for (QLineEdit* e : window.findChildren<QLineEdit*>())
+            if (e->accessibleName() == QStringLiteral("操作信息"))
+                info = e;
+        ASSERT_NE(info, nullptr);
+        info->setText(QStringLiteral("row 001"));
+        window.Search();
+        EXPECT_EQ(resultLabel->text(), RecordGridModel::CountingLabel());
+        ASSERT_TRUE(known.wait(30000));
+        QTest::qWait(200);
+        ASSERT_EQ(known.count(), 1);
+        EXPECT_EQ(grid->RecordCount(), 100);
+        EXPECT_EQ(resultLabel->text(), QStringLiteral("共 100 记录"));
+        EXPECT_EQ(grid->CellText(1, 4), QStringLiteral("row 00199"));
+
+        // 全部日志 while a search counts: the search's count is dropped and its label with it.
+        info->setText(QStringLiteral("row 00"));
+        window.Search();
+        window.ShowAll();
+        EXPECT_TRUE(resultLabel->text().isEmpty());
+        ASSERT_TRUE(known.wait(30000));
+        EXPECT_EQ(grid->RecordCount(), 300);
+        EXPECT_TRUE(resultLabel->text().isEmpty());
+    }
+
+    // The common list frame: the status label shows the count when it comes ...
+    LogListWindow list;
+    RecordGrid* grid = list.Grid();
+    EXPECT_EQ(list.StatusLabel()->text(), RecordGridModel::CountingLabel());
+    ASSERT_TRUE(waitForCount(*grid->Model()));
+    EXPECT_EQ(list.StatusLabel()->text(), QStringLiteral("共 300 条记录"));
+    // ... but not over the caption of a row chosen while counting.
+    list.Refresh();
+    ASSERT_TRUE(grid->CountPending());
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    ASSERT_FALSE(grid->SelectedKey().isEmpty());
+    const QString caption = list.StatusLabel()->text();
+    ASSERT_TRUE(waitForCount(*grid->Model()));
+    EXPECT_EQ(list.StatusLabel()->text(), caption);
+    EXPECT_EQ(grid->RecordCount(), 300);
+}
+
+QM58_KINDS_AND_SERVER(RecordGridCountTest);
+
+// The count of a list whose first table is LEFT JOINed on the joined tables' keys counts the first
+// table alone when the condition names only its columns; otherwise the whole query. Either way the
+// count is the list's: a listing without its building still counts.
+TEST_P(RecordGridTest, CheaperCountOnlyWhereItIsTheSameCount)
+{
+    for (int b = 1; b <= 3; ++b)
+        exec(QStringLiteral("INSERT INTO lpxx (lp_id, lp_name) VALUES ('LP%1', '楼盘%1')").arg(b));
+    const char* states[] = {"待售", "已售", "待租", "待售", "已租"};
+    for (int f = 1; f <= 5; ++f)   // FY5 stands on a building that is not there
+        exec(QStringLiteral("INSERT INTO fyxx (fy_id, lp_id, fy_name, fy_zt, fy_zljg) VALUES ('FY%1', 'LP%2', "
+                            "'房%1 c.lp_name', '%3', '%4')")
+                 .arg(f).arg(f == 5 ? 9 : f % 3 + 1).arg(QString::fromUtf8(states[f - 1])).arg(f * 100));
+    const QString listing = QStringLiteral(
+        "Select a.fy_id,a.fy_zt,a.fy_name,c.lp_name from fyxx as a LEFT JOIN lpxx as c  ON a.lp_id=c.lp_id ");
+    const QString order = QStringLiteral(" order by a.fy_id DESC");
+    struct Case {
+        QString query;
+        QString cheaper;   // the first table's count; empty: the whole query is counted
+        int count;
+    };
+    const QString number = isMdb() ? QStringLiteral("val(a.fy_zljg)") : QStringLiteral("CAST(a.fy_zljg AS DECIMAL(18,4))");
+    const QList<Case> cases{
+        {listing + QStringLiteral("where  1=1 "), QStringLiteral("SELECT COUNT(*) FROM fyxx a where 1=1"), 5},
+        {listing + QStringLiteral("where  1=1  and a.fy_zt <> '已售' and a.fy_zt <> '已租'"),
+         QStringLiteral("SELECT COUNT(*) FROM fyxx a where 1=1 and a.fy_zt <> '已售' and a.fy_zt <> '已租'"), 3},
+        // A text that looks like the joined table is only a text.
+        {listing + QStringLiteral("where  a.fy_name like'%c.lp_name%' and 2=2 "),
+         QStringLiteral("SELECT COUNT(*) FROM fyxx a where a.fy_name like'%c.lp_name%' and 2=2"), 5},
+        {listing + QStringLiteral("where ") + number + QStringLiteral(" >= 300 "),
+         QStringLiteral("SELECT COUNT(*) FROM fyxx a where ") + number + QStringLiteral(" >= 300"), 3},
+        {listing + QStringLiteral("where fy_zt = '待售'"), QStringLiteral("SELECT COUNT(*) FROM fyxx a where fy_zt = '待售'"), 2},
+        {listing, QStringLiteral("SELECT COUNT(*) FROM fyxx a"), 5},
+        // Conditions on the joined table, or names that may be its own, need the join.
+        {listing + QStringLiteral("where  c.lp_name like'%楼盘%'"), {}, 4},
+        {listing + QStringLiteral("where  lp_name like'%楼盘%'"), {}, 4},
+        // Joins that may add or drop rows are counted as they are.
+        {QStringLiteral("Select a.fy_id from fyxx a INNER JOIN lpxx c ON a.lp_id=c.lp_id"), {}, 4},
+        {QStringLiteral("Select c.lp_id from lpxx c LEFT JOIN fyxx a ON a.lp_id=c.lp_id"), {}, 4},
+        {QStringLiteral("Select * from log"), {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        const QString statement = ListCountStatement(c.query + order, conn());
+        if (c.cheaper.isEmpty())
+            EXPECT_TRUE(statement.startsWith(QStringLiteral("SELECT COUNT(*) FROM ("))) << statement.toStdString();
+        else
+            EXPECT_EQ(statement.simplified(), c.cheaper);
+        EXPECT_EQ(scalar(statement), QString::number(c.count));
+        EXPECT_EQ(scalar(PagedRows::CountStatement(c.query + order)), QString::number(c.count));
+    }
+}
+
+// The log is listed newest first, rows of the same moment by their key: the order never ties, so
+// its far half is read from the other end and still lists every row once, in order. Databases
+// made before the order's indexes get them (the server kind needs them).
+TEST_P(RecordGridTest, LogOrderNeverTiesAndReadsFromTheEnd)
+{
+    struct Case {
+        QString statement;
+        QString reversed;
+    };
+    const QList<Case> cases{
+        {kAllLogsSql, QStringLiteral("Select * from log order by log_data ASC, log_id ASC")},
+        {QStringLiteral("select * from log order by log_data DESC"), {}},
+        {QStringLiteral("select * from log l order by l.log_id"), QStringLiteral("select * from log l order by l.log_id DESC")},
+        {QStringLiteral("Select a.fy_id from fyxx as a LEFT JOIN lpxx as c ON a.lp_id=c.lp_id  where 1=1  order by a.fy_id DESC"),
+         QStringLiteral("Select a.fy_id from fyxx as a LEFT JOIN lpxx as c ON a.lp_id=c.lp_id  where 1=1  order by a.fy_id ASC")},
+        {QStringLiteral("Select a.fy_id from fyxx as a LEFT JOIN lpxx as c ON a.lp_id=c.lp_id order by c.lp_id DESC"), {}},
+        {QStringLiteral("select * from log order by log_id desc rows 1 to 5"), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PagedRows::ReversedStatement(c.statement, conn()), c.reversed) << c.statement.toStdString();
+
+    SmallPages pages(50, 200, 4);
+    const int n = 300;
+    ASSERT_TRUE(conn().BeginTrans());
+    {
+        QSqlQuery q(conn().Database());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO log (log_info, log_data) VALUES (?, ?)")));
+        for (int i = 0; i < n; ++i) {
+            q.addBindValue(QStringLiteral("entry %1").arg(i, 5, 10, QLatin1Char('0')));
+            const QDateTime at = kBase.addSecs(i / 100);   // a hundred rows per second
+            q.addBindValue(isMdb() ? QVariant(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(at));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+    ASSERT_TRUE(conn().CommitTrans());
+    RecordGridModel model;
+    model.SetColumns({QStringLiteral("工号"), QStringLiteral("日期"), QStringLiteral("名称"), QStringLiteral("信息")});
+    ASSERT_EQ(fillCounted(model, QStringLiteral("Select czy_id, log_data, log_name, log_info from log"), kLogOrder),
+              QStringLiteral("共 300 条记录"));
+    for (int r : {300, 251, 250, 201, 151, 150, 101, 1, 2, 299})
+        ASSERT_EQ(model.CellText(r, 4), QStringLiteral("entry %1").arg(n - r, 5, 10, QLatin1Char('0'))) << r;
+
+    if (!isMdb()) {
+        exec(QStringLiteral("DROP INDEX log_time_asc"));
+        exec(QStringLiteral("DROP INDEX log_time_desc"));
+    }
+    const QStringList made = EnsureListIndexes(conn());
+    const QStringList both{QStringLiteral("log_time_asc"), QStringLiteral("log_time_desc")};
+    EXPECT_EQ(made, isMdb() ? QStringList() : both);
+    EXPECT_TRUE(EnsureListIndexes(conn()).isEmpty());
+}
+
 
 // Statistics and loan grids write their cells; the totals row stays the last row and stays
 // on screen at the bottom however the rows above it are scrolled.

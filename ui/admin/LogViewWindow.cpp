@@ -113,6 +113,14 @@ LogViewWindow::LogViewWindow(QWidget* parent)
     for (QLineEdit* box : {operatorBox_, nameBox_, infoBox_})
         connect(box, &QLineEdit::returnPressed, this, &LogViewWindow::Search);
 
+    // A search's count may arrive after its first rows: the result label follows it.
+    connect(grid_, &RecordGrid::RecordCountKnown, this, [this](qint64 count, const QString&) {
+        if (!resultFollowsCount_)
+            return;
+        resultFollowsCount_ = false;
+        SetLabelText(resultLabel_, LogResultLabel(count));
+    });
+
     grid_->Fill(kAllLogsQuery, kLogOrder);
 }
 
@@ -126,7 +134,9 @@ void LogViewWindow::Search()
         Messages::Show(this, Messages::ErrorTitle(), plan.error, MessageIcon::Critical);
     } else {
         grid_->Fill(plan.query, plan.order);
-        SetLabelText(resultLabel_, LogResultLabel(grid_->RecordCount()));
+        resultFollowsCount_ = grid_->CountPending();
+        SetLabelText(resultLabel_, resultFollowsCount_ ? RecordGridModel::CountingLabel()
+                                                       : LogResultLabel(grid_->RecordCount()));
     }
     searchButton_->setEnabled(true);
 }
@@ -141,5 +151,10 @@ void LogViewWindow::Reset()
 
 void LogViewWindow::ShowAll()
 {
+    // A search still counting is dropped: its label must not wait for a count that never comes.
+    if (resultFollowsCount_) {
+        resultFollowsCount_ = false;
+        SetLabelText(resultLabel_, QString());
+    }
     grid_->Fill(kAllLogsQuery, kLogOrder);
 }

@@ -31,4 +31,5 @@ private:
     QDateEdit* endBox_ = nullptr;
     QLabel* resultLabel_ = nullptr;
     QPushButton* searchButton_ = nullptr;
+    bool resultFollowsCount_ = false;   // a search's count is still being taken
 };

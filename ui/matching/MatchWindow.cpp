@@ -61,6 +61,12 @@ MatchWindow::MatchWindow(Side side, QWidget* parent) : QWidget(parent), side_(si
                 SetLabelText(status_, caption);
                 SetLabelText(detail_, detail);
             });
+    // A long result's count comes after its first rows: it takes the label unless a row was
+    // chosen meanwhile.
+    connect(grid_, &RecordGrid::RecordCountKnown, this, [this](qint64, const QString& label) {
+        if (grid_->CurrentSelection().IsEmpty())
+            SetLabelText(status_, label);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picker_);

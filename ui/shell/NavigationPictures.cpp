@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QPolygonF>
 
@@ -33,7 +34,12 @@ const QColor kRed(0xD0, 0x3B, 0x30);
 QIcon Render(const Draw& draw, int size = 32)
 {
     QIcon icon;
+    // The double-size picture only for screens that show it: painting every picture twice is a
+    // noticeable part of the start-up.
+    const bool highDensity = qApp && qApp->devicePixelRatio() > 1.0;
     for (int scale : {1, 2}) {
+        if (scale == 2 && !highDensity)
+            break;
         QPixmap pm(size * scale, size * scale);
         pm.fill(Qt::transparent);
         QPainter p(&pm);

@@ -92,13 +92,17 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, &RecordGrid::showHeaderMenu);
 
     // Column sizes and hidden columns survive a fill, but a reset of the column table does not.
+    // A fill shows its list from the first row, wherever the previous list was scrolled to.
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
         updateFrozenRows();
+        verticalScrollBar()->setValue(0);
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &RecordGrid::updateFrozenRows);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &RecordGrid::updateFrozenRows);
     connect(model_, &RecordGridModel::frozenBottomRowsChanged, this, &RecordGrid::updateFrozenRows);
+    connect(model_, &RecordGridModel::recordCountKnown, this,
+            [this](qint64 count) { emit RecordCountKnown(count, RecordGridModel::CountLabel(count)); });
 }
 
 void RecordGrid::SetUp(const QList<Column>& columns, Mode mode)

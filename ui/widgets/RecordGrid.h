@@ -67,8 +67,12 @@ public:
     // Right-button menu of a row: the list adds its actions for data row `row`.
     void SetRowMenu(std::function<void(QMenu& menu, int row)> build) { rowMenu_ = std::move(build); }
 
-    // Reopens the list's record set on query + orderClause; returns the count label text.
+    // Reopens the list's record set on query + orderClause and shows its first rows at once;
+    // returns the count label text, or RecordGridModel::CountingLabel() while the count is being
+    // taken beside the list (RecordCountKnown follows with the count and its label).
     QString Fill(const QString& query, const QString& orderClause) { return model_->Fill(query, orderClause); }
+    // Whether the count of the last fill is still being taken (RecordCount() is the rows so far).
+    bool CountPending() const { return model_->CountPending(); }
     // Rereads the painted rows and repaints.
     void Refresh();
 
@@ -98,6 +102,8 @@ signals:
     // choice was withdrawn, for instance by unselecting the row).
     void SelectionChanged(const QString& key, const QString& caption, const QString& detail);
     void RowDoubleClicked(int row);
+    // The exact count of the last fill arrived; `label` is its count label.
+    void RecordCountKnown(qint64 count, const QString& label);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

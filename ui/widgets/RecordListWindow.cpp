@@ -47,6 +47,12 @@ RecordListWindow::RecordListWindow(const Setup& setup, QWidget* parent)
         connect(b, &QPushButton::clicked, this, &RecordListWindow::Export);
     if (QPushButton* b = Button(QStringLiteral("刷新")))
         connect(b, &QPushButton::clicked, this, &RecordListWindow::Refresh);
+    // The count arrives after the first rows: it takes the status label unless a row was chosen
+    // meanwhile (whose caption the label shows then).
+    connect(grid_, &RecordGrid::RecordCountKnown, this, [this](qint64, const QString& label) {
+        if (grid_->SelectedKey().isEmpty() && grid_->CurrentSelection().IsEmpty())
+            SetLabelText(status_, label);
+    });
     connect(grid_, &RecordGrid::SelectionChanged, this,
             [this](const QString& key, const QString& caption, const QString& detail) {
                 SetLabelText(status_, caption);

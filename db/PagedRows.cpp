@@ -1,0 +1,304 @@
+#include "db/PagedRows.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#include "db/DbConnection.h"
+#include "db/Recordset.h"
+
+namespace {
+
+int gPageRows = 200;        // rows per fetched page of a large result
+int gSnapshotLimit = 5000;  // results up to this size are read whole (when counted at once)
+int gCachedPages = 40;      // pages kept in memory
+// Rows read when the count is left for later: two screens, so that the first screen
+// costs little more than the engine's own first page.
+constexpr int kFirstRowsLater = 40;
+
+// The items of an ORDER BY list: [qualifier.]column [ASC|DESC], separated by commas.
+struct OrderItem {
+    QString qualifier;
+    QString column;
+    bool descending = false;
+};
+
+bool parseOrderItems(QStringView list, QList<OrderItem>* items)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*(?:(\\w+)\\.)?(\\w+)(?:\\s+(asc|desc))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (QStringView part : list.split(QLatin1Char(','))) {
+        const auto m = item.match(part);
+        if (!m.hasMatch())
+            return false;
+        items->append({m.captured(1).toLower(), m.captured(2),
+                       m.captured(3).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0});
+    }
+    return !items->isEmpty();
+}
+
+}  // namespace
+
+void PagedRows::SetPaging(int pageRows, int snapshotLimit, int cachedPages)
+{
+    gPageRows = qMax(1, pageRows);
+    gSnapshotLimit = qMax(0, snapshotLimit);
+    gCachedPages = qMax(1, cachedPages);
+}
+
+int PagedRows::PageRows()
+{
+    return gPageRows;
+}
+
+void PagedRows::Clear()
+{
+    conn_ = nullptr;
+    text_.clear();
+    reverse_.clear();
+    select_ = false;
+    record_ = QSqlRecord();
+    padded_.clear();
+    count_ = 0;
+    pending_ = false;
+    paged_ = false;
+    pages_.clear();
+    pageOrder_.clear();
+}
+
+bool PagedRows::Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error)
+{
+    Clear();
+    conn_ = &connection;
+    text_ = text;
+    QSqlQuery q(connection.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(text)) {
+        *error = q.lastError();
+        return false;
+    }
+    if (!q.isSelect())
+        return true;
+    select_ = true;
+    record_ = q.record();
+    padded_ = PaddedTextFields(record_);
+    const int nf = record_.count();
+
+    // Only the first rows are read before the size is known, so that a long list opens
+    // without reading thousands of rows it may never show.
+    QVector<Row> first;
+    auto takeRow = [&] {
+        Row r(nf);
+        for (int i = 0; i < nf; ++i)
+            r[i] = ReadValue(q, i, padded_);
+        first.append(std::move(r));
+    };
+    const int firstRead = counting == Counting::Later ? std::min(kFirstRowsLater, gPageRows)
+                                                      : std::min(gSnapshotLimit, gPageRows);
+    bool more = false;
+    while (q.next()) {
+        if (first.size() >= firstRead) {
+            more = true;   // q stands on the first row not taken
+            break;
+        }
+        takeRow();
+    }
+    if (more && counting == Counting::Now) {
+        QSqlQuery c(connection.Database());
+        c.setForwardOnly(true);
+        qint64 count = -1;
+        if (c.exec(CountStatement(text)) && c.next())
+            count = c.value(0).toLongLong();
+        c.finish();
+        if (count < 0 || count <= gSnapshotLimit) {
+            // Small enough to hold (or the engine cannot count it): read the rest of this result.
+            do
+                takeRow();
+            while (q.next());
+            more = false;
+        } else {
+            count_ = count;
+        }
+    }
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
+        *error = q.lastError();
+        return false;
+    }
+    q.finish();
+
+    if (!more) {
+        count_ = first.size();
+        paged_ = false;
+        pages_.insert(0, std::move(first));
+        return true;
+    }
+    paged_ = true;
+    if (counting == Counting::Later) {
+        pending_ = true;
+        count_ = first.size();
+    }
+    adoptFirst(std::move(first));
+    reverse_ = ReversedStatement(text, connection);
+    return true;
+}
+
+void PagedRows::adoptFirst(QVector<Row> first)
+{
+    const int per = gPageRows;
+    for (qint64 p = 0; p * per < first.size() && p < gCachedPages; ++p) {
+        QVector<Row> page(first.begin() + p * per, first.begin() + std::min<qint64>(first.size(), (p + 1) * per));
+        pages_.insert(p, std::move(page));
+        pageOrder_.append(p);
+    }
+}
+
+bool PagedRows::SetCount(qint64 count)
+{
+    if (!pending_)
+        return false;
+    pending_ = false;
+    count_ = std::max<qint64>(0, count);
+    return true;
+}
+
+const QVector<PagedRows::Row>* PagedRows::CachedPage(qint64 page) const
+{
+    auto it = pages_.constFind(page);
+    if (it == pages_.constEnd())
+        return nullptr;
+    // A page the first read filled only in part is read whole once more rows are known.
+    const qint64 expected = paged_ ? std::min<qint64>(gPageRows, count_ - page * gPageRows) : it->size();
+    if (it->size() < expected) {
+        pages_.erase(it);
+        pageOrder_.removeOne(page);
+        return nullptr;
+    }
+    pageOrder_.removeOne(page);
+    pageOrder_.append(page);
+    return &it.value();
+}
+
+void PagedRows::KeepPage(qint64 page, QVector<Row> rows) const
+{
+    pages_.insert(page, std::move(rows));
+    pageOrder_.removeOne(page);
+    pageOrder_.append(page);
+    while (pageOrder_.size() > gCachedPages)
+        pages_.remove(pageOrder_.takeFirst());
+}
+
+bool PagedRows::ReadWindow(qint64 skip, qint64 want, qint64 live, QVector<Row>* out) const
+{
+    out->clear();
+    if (!conn_ || want <= 0)
+        return true;
+    const bool fromEnd = !reverse_.isEmpty() && !pending_ && skip >= live / 2;
+    QString text = fromEnd ? reverse_ : text_;
+    const qint64 start = fromEnd ? std::max<qint64>(0, live - (skip + want)) : skip;
+    if (conn_->Kind() == DbKind::Fdb)
+        text += QStringLiteral(" ROWS %1 TO %2").arg(start + 1).arg(start + want);
+    else
+        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(start);
+    QSqlQuery q(conn_->Database());
+    q.setForwardOnly(true);
+    if (!q.exec(text))
+        return false;
+    const int nf = record_.count();
+    while (q.next()) {
+        Row r(nf);
+        for (int i = 0; i < nf; ++i)
+            r[i] = ReadValue(q, i, padded_);
+        out->append(std::move(r));
+    }
+    q.finish();
+    if (fromEnd)
+        std::reverse(out->begin(), out->end());
+    return true;
+}
+
+int PagedRows::TrailingOrderAt(const QString& sql)
+{
+    int depth = 0;
+    int orderAt = -1;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            if (--depth < 0)
+                return -1;
+        } else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
+                   && sql.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (orderBy.match(QStringView(sql).mid(i)).hasMatch())
+                orderAt = i;
+        }
+    }
+    if (orderAt < 0 || !quote.isNull() || depth != 0)
+        return -1;
+    static const QRegularExpression limits(QStringLiteral("\\b(rows|limit|offset|fetch)\\b|[()'\"]"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return limits.match(QStringView(sql).mid(orderAt)).hasMatch() ? -1 : orderAt;
+}
+
+QString PagedRows::CountStatement(const QString& text)
+{
+    // Counting needs no order: without it the engine need not walk an index or sort.
+    const int at = TrailingOrderAt(text);
+    return QStringLiteral("SELECT COUNT(*) FROM (") + (at < 0 ? text : text.left(at)) + QStringLiteral(") cnt");
+}
+
+// Orders that may tie are not mirrored: tied rows need not come back in the mirrored order. An
+// order that names every key column of the first table cannot tie (the lists join other tables
+// only on their keys, which keeps one row per row of the first table).
+QString PagedRows::ReversedStatement(const QString& text, DbConnection& connection)
+{
+    const int at = TrailingOrderAt(text);
+    if (at < 0)
+        return {};
+    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const QStringView order = QStringView(text).mid(at).trimmed();
+    const auto o = orderBy.match(order);
+    QList<OrderItem> items;
+    if (!o.hasMatch() || !parseOrderItems(order.mid(o.capturedLength()), &items))
+        return {};
+    static const QRegularExpression from(
+        QStringLiteral("\\bfrom\\s+(\\w+)(?:\\s+(?:as\\s+)?(\\w+))?"), QRegularExpression::CaseInsensitiveOption);
+    const auto f = from.match(text.left(at));
+    if (!f.hasMatch())
+        return {};
+    static const QStringList notAlias{QStringLiteral("where"), QStringLiteral("left"), QStringLiteral("right"),
+                                      QStringLiteral("inner"), QStringLiteral("join"), QStringLiteral("full"),
+                                      QStringLiteral("cross"), QStringLiteral("natural"), QStringLiteral("order"),
+                                      QStringLiteral("group"), QStringLiteral("on")};
+    const QString table = f.captured(1).toLower();
+    QString alias = f.captured(2).toLower();
+    if (notAlias.contains(alias))
+        alias.clear();
+    const QStringList keys = connection.KeyColumns(table);
+    if (keys.isEmpty())
+        return {};
+    QStringList named;
+    for (const OrderItem& i : items)
+        if (i.qualifier.isEmpty() || i.qualifier == table || i.qualifier == alias)
+            named << i.column.toLower();
+    for (const QString& k : keys)
+        if (!named.contains(k))
+            return {};
+    QStringList mirrored;
+    for (const OrderItem& i : items)
+        mirrored << (i.qualifier.isEmpty() ? i.column : i.qualifier + QLatin1Char('.') + i.column)
+                + (i.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return text.left(at) + QStringLiteral("order by ") + mirrored.join(QStringLiteral(", "));
+}

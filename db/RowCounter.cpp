@@ -1,0 +1,155 @@
+#include "db/RowCounter.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <condition_variable>
+#include <cstdint>
+#include <ibase.h>
+#include <mutex>
+#include <sqlite3.h>
+
+#include "db/DbConnection.h"
+#include "db/EngineText.h"
+
+struct RowCounter::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    quint64 nextTicket = 0;
+    // The count asked for and not yet taken up by the thread (ticket 0: none).
+    quint64 wanted = 0;
+    QString connectionText;
+    QString sql;
+    // The count the thread runs now, and how to interrupt it.
+    quint64 running = 0;
+    bool cancelled = false;
+    sqlite3* sqlite = nullptr;
+    std::uint32_t attachment = 0;
+
+    // With the mutex held, so the thread cannot close the connection meanwhile.
+    void cancelRunning()
+    {
+        if (running == 0 || cancelled)
+            return;
+        cancelled = true;
+        if (sqlite)
+            sqlite3_interrupt(sqlite);
+        if (attachment) {
+            ISC_STATUS_ARRAY status;
+            isc_db_handle handle = attachment;
+            fb_cancel_operation(status, &handle, fb_cancel_raise);
+        }
+    }
+};
+
+RowCounter::RowCounter(QObject* parent) : QObject(parent), state_(std::make_shared<State>()) {}
+
+RowCounter::~RowCounter()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->stopping = true;
+        state_->wanted = 0;
+        state_->cancelRunning();
+    }
+    state_->wake.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+quint64 RowCounter::Start(const DbConnection& connection, const QString& countSql)
+{
+    quint64 ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->cancelRunning();
+        ticket = ++state_->nextTicket;
+        state_->wanted = ticket;
+        state_->connectionText = connection.Dialect().ConnectionText(connection.Path());
+        state_->sql = countSql;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+    }
+    state_->wake.notify_all();
+    pending_ = ticket;
+    return ticket;
+}
+
+void RowCounter::Drop()
+{
+    pending_ = 0;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->wanted = 0;
+    state_->cancelRunning();
+}
+
+void RowCounter::report(quint64 ticket, qint64 count, const QString& error)
+{
+    // Runs on the counter's own thread; a count dropped after it was posted is not reported.
+    if (ticket != pending_)
+        return;
+    pending_ = 0;
+    emit Counted(ticket, count, error);
+}
+
+void RowCounter::run()
+{
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    for (;;) {
+        s.wake.wait(lock, [&] { return s.stopping || s.wanted != 0; });
+        if (s.stopping)
+            return;
+        const quint64 ticket = s.wanted;
+        const QString connectionText = s.connectionText;
+        const QString sql = s.sql;
+        s.wanted = 0;
+        s.running = ticket;
+        s.cancelled = false;
+        lock.unlock();
+
+        qint64 count = -1;
+        QString error;
+        {
+            DbConnection connection;
+            const bool opened = connection.Open(connectionText);
+            if (!opened)
+                error = connection.LastError();
+            bool go = opened;
+            {
+                std::lock_guard<std::mutex> held(s.mutex);
+                go = go && !s.cancelled;
+                if (go) {
+                    const QVariant handle = connection.Database().driver()->handle();
+                    if (connection.Kind() == DbKind::Mdb && handle.isValid()
+                        && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                        s.sqlite = *static_cast<sqlite3* const*>(handle.constData());
+                    else if (connection.Kind() == DbKind::Fdb && handle.isValid()
+                             && handle.metaType().sizeOf() == int(sizeof(std::uint32_t)))
+                        s.attachment = *static_cast<const std::uint32_t*>(handle.constData());
+                }
+            }
+            if (go) {
+                QSqlQuery q(connection.Database());
+                q.setForwardOnly(true);
+                if (q.exec(connection.Translate(sql)) && q.next())
+                    count = q.value(0).toLongLong();
+                else
+                    error = EngineErrorText(q.lastError());
+            }
+            // The handles go before the connection does, so no cancel can reach a closed one.
+            std::lock_guard<std::mutex> held(s.mutex);
+            s.sqlite = nullptr;
+            s.attachment = 0;
+        }
+        lock.lock();
+        const bool dropped = s.cancelled || s.stopping;
+        s.running = 0;
+        if (!dropped) {
+            QMetaObject::invokeMethod(
+                this, [this, ticket, count, error] { report(ticket, count, error); }, Qt::QueuedConnection);
+        }
+    }
+}
