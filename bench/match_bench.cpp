@@ -1,7 +1,8 @@
 // Matching one customer against the 100,000 listings of the grid benchmark's databases, on both
 // kinds:
 //   Match   the program: the match statement built, the result list filled and its first
-//           screen read through the grid's model, the count known;
+//           screen read through the grid's model, until the count (taken beside the first
+//           rows) has arrived;
 //   Engine  the engine alone on the same statement: its COUNT(*) and its first page.
 // The databases are those grid_bench builds (grid-100000.mdb / .fdb under QM58_BENCH_DATA,
 // default bench-data beside the build's bench folder); run
@@ -10,10 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -82,16 +86,31 @@ void BM_Match(benchmark::State& state, DbKind kind)
         headers << c.header;
     model.SetColumns(headers);
     qint64 found = 0;
+    qint64 firstScreen = 0;   // ns, summed over the timed runs
+    int runs = 0;
     auto once = [&] {
         const auto query = ListingsForCustomerQuery(Buyer(), Dialect());
+        QElapsedTimer t;
+        t.start();
         model.Fill(*query, kListingMatchOrder);
         benchmark::DoNotOptimize(readScreen(model));
-        found = model.RecordCount();
+        firstScreen += t.nsecsElapsed();
+        ++runs;
+        if (model.CountPending()) {
+            QEventLoop loop;
+            QObject::connect(&model, &RecordGridModel::recordCountKnown, &loop, &QEventLoop::quit);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        found = model.CountPending() ? -1 : model.RecordCount();
     };
     once();   // warm-up, as for the engine
+    firstScreen = 0;
+    runs = 0;
     for (auto _ : state)
         once();
     state.counters["found"] = double(found);
+    state.counters["firstScreenMs"] = runs ? double(firstScreen) / runs / 1e6 : 0;
 }
 
 void BM_Engine(benchmark::State& state, DbKind kind)

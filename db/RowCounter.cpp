@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <ibase.h>
@@ -12,6 +13,13 @@
 
 #include "db/DbConnection.h"
 #include "db/EngineText.h"
+
+namespace {
+
+// How long a list's count connection stays open without a count.
+constexpr int kIdleSeconds = 5;
+
+}  // namespace
 
 struct RowCounter::State {
     std::mutex mutex;
@@ -97,11 +105,28 @@ void RowCounter::report(quint64 ticket, qint64 count, const QString& error)
 void RowCounter::run()
 {
     State& s = *state_;
+    // The connection stays open between counts of one list (a search, a refresh), so a count
+    // costs the statement and not an attach; it is closed after a count that failed or was
+    // cancelled, when the database changes, and after a while without counts, so an idle list
+    // holds nothing open on the database.
+    std::unique_ptr<DbConnection> connection;
+    QString openText;
+    const auto close = [&] {
+        connection.reset();
+        openText.clear();
+    };
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
-        s.wake.wait(lock, [&] { return s.stopping || s.wanted != 0; });
+        const bool woken = s.wake.wait_for(lock, std::chrono::seconds(kIdleSeconds),
+                                           [&] { return s.stopping || s.wanted != 0; });
         if (s.stopping)
-            return;
+            break;
+        if (!woken) {
+            lock.unlock();
+            close();
+            lock.lock();
+            continue;
+        }
         const quint64 ticket = s.wanted;
         const QString connectionText = s.connectionText;
         const QString sql = s.sql;
@@ -112,44 +137,57 @@ void RowCounter::run()
 
         qint64 count = -1;
         QString error;
+        if (connection && (openText != connectionText || !connection->IsOpen()))
+            close();
+        if (!connection) {
+            connection = std::make_unique<DbConnection>();
+            if (connection->Open(connectionText)) {
+                openText = connectionText;
+            } else {
+                error = connection->LastError();
+                close();
+            }
+        }
+        bool go = connection != nullptr;
         {
-            DbConnection connection;
-            const bool opened = connection.Open(connectionText);
-            if (!opened)
-                error = connection.LastError();
-            bool go = opened;
-            {
-                std::lock_guard<std::mutex> held(s.mutex);
-                go = go && !s.cancelled;
-                if (go) {
-                    const QVariant handle = connection.Database().driver()->handle();
-                    if (connection.Kind() == DbKind::Mdb && handle.isValid()
-                        && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                        s.sqlite = *static_cast<sqlite3* const*>(handle.constData());
-                    else if (connection.Kind() == DbKind::Fdb && handle.isValid()
-                             && handle.metaType().sizeOf() == int(sizeof(std::uint32_t)))
-                        s.attachment = *static_cast<const std::uint32_t*>(handle.constData());
-                }
-            }
+            std::lock_guard<std::mutex> held(s.mutex);
+            go = go && !s.cancelled;
             if (go) {
-                QSqlQuery q(connection.Database());
-                q.setForwardOnly(true);
-                if (q.exec(connection.Translate(sql)) && q.next())
-                    count = q.value(0).toLongLong();
-                else
-                    error = EngineErrorText(q.lastError());
+                const QVariant handle = connection->Database().driver()->handle();
+                if (connection->Kind() == DbKind::Mdb && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                    s.sqlite = *static_cast<sqlite3* const*>(handle.constData());
+                else if (connection->Kind() == DbKind::Fdb && handle.isValid()
+                         && handle.metaType().sizeOf() == int(sizeof(std::uint32_t)))
+                    s.attachment = *static_cast<const std::uint32_t*>(handle.constData());
             }
-            // The handles go before the connection does, so no cancel can reach a closed one.
+        }
+        if (go) {
+            QSqlQuery q(connection->Database());
+            q.setForwardOnly(true);
+            if (q.exec(connection->Translate(sql)) && q.next())
+                count = q.value(0).toLongLong();
+            else
+                error = EngineErrorText(q.lastError());
+        }
+        bool dropped = false;
+        {
+            // The handles go before the connection may, so no cancel can reach a closed one.
             std::lock_guard<std::mutex> held(s.mutex);
             s.sqlite = nullptr;
             s.attachment = 0;
+            dropped = s.cancelled;
         }
+        if (count < 0 || dropped)
+            close();
         lock.lock();
-        const bool dropped = s.cancelled || s.stopping;
+        dropped = dropped || s.cancelled || s.stopping;
         s.running = 0;
         if (!dropped) {
             QMetaObject::invokeMethod(
                 this, [this, ticket, count, error] { report(ticket, count, error); }, Qt::QueuedConnection);
         }
     }
+    // The connection belongs to this thread: it is closed here.
+    lock.unlock();
+    close();
 }

@@ -560,6 +560,21 @@ TEST_P(RecordGridCountTest, CountDroppedWhenANewQueryStarts)
     EXPECT_EQ(fillCounted(model, kQuery, kOrder), QStringLiteral("共 120 条记录"));
 }
 
+// The list's count connection stays open between counts: a later count still sees what was
+// stored meanwhile (no transaction is left open on it), on every kind.
+TEST_P(RecordGridCountTest, ALaterCountSeesRowsStoredMeanwhile)
+{
+    SmallPages pages(50, 200, 4);
+    addLogRows(300);
+    RecordGridModel model;
+    model.SetColumns({QStringLiteral("信息"), QStringLiteral("工号"), QStringLiteral("名称"), QStringLiteral("日期")});
+    EXPECT_EQ(fillCounted(model, kQuery, kOrder), QStringLiteral("共 300 条记录"));
+    exec(QStringLiteral("DELETE FROM log WHERE log_info < 'row 00050'"));
+    EXPECT_EQ(fillCounted(model, kQuery, kOrder), QStringLiteral("共 250 条记录"));
+    addLogRows(300);
+    EXPECT_EQ(fillCounted(model, kQuery, kOrder), QStringLiteral("共 550 条记录"));
+}
+
 // A search made while the list still counts: the search's rows and count show, never the
 // earlier count. In the log window the result label follows the search's count; in the common
 // list frame the status label follows unless a row was chosen meanwhile.
