@@ -320,6 +320,7 @@ CREATE TABLE ldxx (
 CREATE DESCENDING INDEX ldxx_key_desc ON ldxx (ld_id);
 CREATE INDEX ldxx_fy ON ldxx (fy_id);
 CREATE INDEX ldxx_djylrq ON ldxx (ld_djylrq);
+CREATE INDEX ldxx_open ON ldxx (ld_zt, ld_djylrq);
 -- A reservation without a deposit stores no amount: the deposit statistics cast ld_djje
 -- to a number without a guard, and Firebird refuses to cast an empty text.
 CREATE TRIGGER ldxx_empty_deposit FOR ldxx ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN IF (TRIM(NEW.ld_djje) = '') THEN NEW.ld_djje = NULL; END;

@@ -312,6 +312,7 @@ CREATE TABLE ldxx (
 );
 CREATE INDEX ldxx_fy ON ldxx (fy_id);
 CREATE INDEX ldxx_djylrq ON ldxx (ld_djylrq);
+CREATE INDEX ldxx_open ON ldxx (ld_zt, ld_djylrq);
 
 CREATE TABLE kfxx (
     kf_id TEXT NOT NULL PRIMARY KEY,

@@ -746,13 +746,14 @@ TEST_P(RecordGridTest, LogOrderNeverTiesAndReadsFromTheEnd)
     for (int r : {300, 251, 250, 201, 151, 150, 101, 1, 2, 299})
         ASSERT_EQ(model.CellText(r, 4), QStringLiteral("entry %1").arg(n - r, 5, 10, QLatin1Char('0'))) << r;
 
-    if (!isMdb()) {
-        exec(QStringLiteral("DROP INDEX log_time_asc"));
-        exec(QStringLiteral("DROP INDEX log_time_desc"));
-    }
-    const QStringList made = EnsureListIndexes(conn());
-    const QStringList both{QStringLiteral("log_time_asc"), QStringLiteral("log_time_desc")};
-    EXPECT_EQ(made, isMdb() ? QStringList() : both);
+    // A database made before the indexes: they are made once, on each kind what it needs.
+    EXPECT_TRUE(EnsureListIndexes(conn()).isEmpty());
+    QStringList dropped{QStringLiteral("fygjxx_due"), QStringLiteral("zsxx_running"), QStringLiteral("ldxx_open")};
+    if (!isMdb())
+        dropped = QStringList{QStringLiteral("log_time_asc"), QStringLiteral("log_time_desc")} + dropped;
+    for (const QString& index : dropped)
+        exec(QStringLiteral("DROP INDEX ") + index);
+    EXPECT_EQ(EnsureListIndexes(conn()), dropped);
     EXPECT_TRUE(EnsureListIndexes(conn()).isEmpty());
 }
 
