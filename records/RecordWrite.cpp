@@ -118,6 +118,14 @@ QString RecordWrite::InsertNumbered(const QString& table, const QString& key, Re
     return {};
 }
 
+QString RecordWrite::InsertNew(const QString& table, const QString& key, RecordKind kind, const QString& typedId,
+                               const Fields& fields, const QString& takenMessage)
+{
+    if (typedId.isEmpty())
+        return InsertNumbered(table, key, kind, fields);
+    return Insert(table, key, typedId, fields, takenMessage) ? typedId : QString();
+}
+
 RecordWrite::Attempt RecordWrite::insertRow(const QString& table, const QString& key, const QString& id,
                                             const Fields& fields)
 {

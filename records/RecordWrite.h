@@ -43,6 +43,11 @@ public:
     // (seen only when the insert meets it) is never a duplicate: the next running suffix is
     // taken and the insert tried again, a bounded number of times.
     QString InsertNumbered(const QString& table, const QString& key, RecordKind kind, const Fields& fields);
+    // A new record of a window with "自编": under the number typed for it when there is one
+    // (`typedId`; refused with `takenMessage` when another row holds it), otherwise under a
+    // generated number as InsertNumbered. Returns the number used; empty when it failed.
+    QString InsertNew(const QString& table, const QString& key, RecordKind kind, const QString& typedId,
+                      const Fields& fields, const QString& takenMessage);
     // Changes the row of `table` with key `id`; fails with "<what><id>已不存在" when it is gone.
     bool Change(const QString& table, const QString& key, const QString& id, const QString& what,
                 const Fields& fields);

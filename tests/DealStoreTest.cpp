@@ -2,6 +2,7 @@
 // again), the deal list and the statistics, on both kinds.
 #include "BlockedWrites.h"
 #include "DbTestFixture.h"
+#include "PartyRows.h"
 
 #include "admin/AppConfig.h"
 #include "admin/LookupLists.h"
@@ -28,6 +29,13 @@ const QDateTime kNow(QDate(2024, 5, 6), QTime(14, 3, 2));
 class DealStoreTest : public StoreTest
 {
 protected:
+    void TearDown() override
+    {
+        // A test that changed the lock wait and stopped at an assertion leaves no trace.
+        DbConnection::SetLockWaitMilliseconds(kDefaultLockWait);
+        StoreTest::TearDown();
+    }
+    static constexpr int kDefaultLockWait = 5000;
     void SetUp() override
     {
         StoreTest::SetUp();
@@ -40,20 +48,12 @@ protected:
 
     void addCustomer(const QString& id, const QString& name, const QString& purpose)
     {
-        exec(u("INSERT INTO khxx (kh_id, kh_name, kh_md, kh_xldh, kh_xb, kh_wcjd) VALUES ('%1', '%2', '%3', "
-               "'13900000000', '男', '未')")
-                 .arg(id, name, purpose));
+        PartyRows::DealCustomer(id, name, purpose);
     }
 
-    // A listing of building LP1: 出租 listings with rent 2800 over a floor of 2500.9, 出售
-    // listings at 101.5 万元 over 80 ㎡ discounted by 5 %.
     void addListing(const QString& id, const QString& name, const QString& type, const QString& status)
     {
-        exec(u("INSERT INTO fyxx (fy_id, lp_id, fy_name, fy_lx, fy_zt, fy_szld, fy_mphm, fy_fjmj, fy_zljg, fy_zldj, "
-               "fy_zlfg, fy_zlqzsj, fy_zlmzq, fy_gpdj, fy_gpzj, fy_zkff, fy_zknr, fy_sjdj, fy_sjzj) VALUES ('%1', "
-               "'LP1', '%2', '%3', '%4', '3', '501', '80', '2800', '2500.9', '押一付三', '6', '无', '12687.5', "
-               "'101.5', '百分比', '5', '12053', '96.4250')")
-                 .arg(id, name, type, status));
+        PartyRows::DealListing(id, name, type, status);
     }
 
     void addHold(const QString& id, const QString& listing, const QString& customer, const QString& kind,
@@ -74,7 +74,7 @@ protected:
             return d;
         FillDealFromListing(d, *l, kNow);
         d.customerId = customer;
-        d.customerName = scalar(u("SELECT kh_name FROM khxx WHERE kh_id='") + customer + u("'"));
+        d.customerName = scalar(u("SELECT kh_name FROM khxx WHERE kh_id=") + SqlQuoted(customer));
         d.rateA = u("1.5%");
         d.rateB = u("0%");
         RecomputeCommissions(d);
@@ -89,7 +89,7 @@ protected:
 
     QString column(const QString& table, const QString& key, const QString& id, const QString& name)
     {
-        return scalar(u("SELECT ") + name + u(" FROM ") + table + u(" WHERE ") + key + u("='") + id + u("'"));
+        return scalar(u("SELECT ") + name + u(" FROM ") + table + u(" WHERE ") + key + u("=") + SqlQuoted(id));
     }
     // Listing status, customer mark, hold state and the rows of zsxx and log: what a save touches.
     QStringList touched(const QString& listing, const QString& customer, const QString& hold)
@@ -323,7 +323,7 @@ TEST_P(DealStoreTest, AnotherWorkstationDealingTheSameListingWinsOnceAndThisSave
     ASSERT_TRUE(other.CommitTrans()) << other.LastError().toStdString();
     EXPECT_EQ(SaveDeal(here).message, DealText::AlreadyDealt);
     other.Close();
-    DbConnection::SetLockWaitMilliseconds(5000);
+    DbConnection::SetLockWaitMilliseconds(kDefaultLockWait);
     EXPECT_EQ(firstColumn(u("SELECT zs_id FROM zsxx")), QStringList{u("HT-OTHER")});
     EXPECT_EQ(column(u("khxx"), u("kh_id"), u("KH1"), u("kh_wcjd")), u("未"));
     EXPECT_TRUE(logRows().isEmpty());
@@ -411,6 +411,22 @@ TEST_P(DealStoreTest, ASavedRentalComesUpInTheExpiryRemindersOnceItEndsAndCanBeE
     EXPECT_EQ(column(u("khxx"), u("kh_id"), u("KH1"), u("kh_wcjd")), u("未"));
 }
 
+TEST_P(DealStoreTest, AListingWhoseBuildingIsGoneCanStillBeDealtAndViewed)
+{
+    addListing(u("FY1"), u("阳光花园3-2-501"), u("出租"), u("待租"));
+    exec(u("DELETE FROM lpxx"));
+    const auto listing = LoadDealListing(u("FY1"), false);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->rent, u("2800"));
+    DealRecord d = chosen(u("FY1"), u("KH1"));
+    const RecordOutcome saved = SaveDeal(d);
+    ASSERT_TRUE(saved.Done()) << saved.message.toStdString();
+    const auto view = LoadDealView(saved.id);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(view->deal.listingName, u("阳光花园3-2-501"));
+    EXPECT_TRUE(view->buildingName.isEmpty());
+}
+
 QM58_KINDS_AND_SERVER(DealStoreTest);
 
 TEST(DealList, RowsAreColouredByTypeAndTheQueriesAreAsTheWindowsRunThem)
@@ -424,6 +440,6 @@ TEST(DealList, RowsAreColouredByTypeAndTheQueriesAreAsTheWindowsRunThem)
               DealListQuery() + u("and a.zs_zslx like'出租'"));
 
     EXPECT_TRUE(DealListingQuery(u("FY1"), false)
-                    .endsWith(u(" where b.lp_id=a.lp_id and a.fy_zt <>'已租' and a.fy_zt <>'已售' and a.fy_zt <>'预留' "
+                    .endsWith(u(" on b.lp_id=a.lp_id where a.fy_zt <>'已租' and a.fy_zt <>'已售' and a.fy_zt <>'预留' "
                                 "and a.fy_id ='FY1'")));
 }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "DbTestFixture.h"
+#include "PartyRows.h"
 #include "admin/AppConfig.h"
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
@@ -63,17 +64,11 @@ protected:
     }
     void customer(const QString& id, const QString& name, const QString& purpose)
     {
-        exec(u("INSERT INTO khxx (kh_id, kh_name, kh_md, kh_xldh, kh_xb, kh_wcjd) VALUES ('%1', '%2', '%3', "
-               "'13900000000', '男', '未')")
-                 .arg(id, name, purpose));
+        PartyRows::DealCustomer(id, name, purpose);
     }
     void listing(const QString& id, const QString& name, const QString& type, const QString& status)
     {
-        exec(u("INSERT INTO fyxx (fy_id, lp_id, fy_name, fy_lx, fy_zt, fy_szld, fy_mphm, fy_fjmj, fy_zljg, fy_zldj, "
-               "fy_zlfg, fy_zlqzsj, fy_zlmzq, fy_gpdj, fy_gpzj, fy_zkff, fy_zknr, fy_sjdj, fy_sjzj) VALUES ('%1', "
-               "'LP1', '%2', '%3', '%4', '3', '501', '80', '2800', '2500.9', '押一付三', '6', '无', '12687.5', "
-               "'101.5', '百分比', '5', '12053', '96.4250')")
-                 .arg(id, name, type, status));
+        PartyRows::DealListing(id, name, type, status);
     }
     QString stored(const QString& table, const QString& key, const QString& id, const QString& column)
     {

@@ -100,9 +100,9 @@ RecordOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered)
     const auto fields = [&](Recordset& rs) {
         return setEditableFields(rs, record) && rs.SetField(QStringLiteral("lp_czy"), Session().OperatorId);
     };
-    QString id = record.id;
-    if (selfNumbered ? !w.Insert(kTable, kKey, id, fields, BuildingText::Duplicate)
-                     : (id = w.InsertNumbered(kTable, kKey, RecordKind::Building, fields)).isEmpty())
+    const QString id =
+        w.InsertNew(kTable, kKey, RecordKind::Building, selfNumbered ? record.id : QString(), fields, BuildingText::Duplicate);
+    if (id.isEmpty())
         return w.Outcome();
     if (!w.Log(LogAction::Add, LogInfo(LogText::AddBuilding, record.name)))
         return w.Outcome();

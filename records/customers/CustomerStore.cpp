@@ -150,10 +150,9 @@ RecordOutcome AddCustomer(const CustomerRecord& record, bool selfNumbered)
         return setEditableFields(rs, record) && rs.SetField(QStringLiteral("kh_wcjd"), CustomerCompletion::Open)
             && rs.SetField(QStringLiteral("kh_czy"), Session().OperatorId);
     };
-    QString id = record.id;
-    const bool written =
-        (selfNumbered ? w.Insert(kTable, kKey, id, fields, CustomerText::Duplicate)
-                      : !(id = w.InsertNumbered(kTable, kKey, RecordKind::Customer, fields)).isEmpty())
+    const QString id =
+        w.InsertNew(kTable, kKey, RecordKind::Customer, selfNumbered ? record.id : QString(), fields, CustomerText::Duplicate);
+    const bool written = !id.isEmpty()
         && w.Log(LogAction::Add, LogInfo(LogText::AddCustomer, record.name));
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }

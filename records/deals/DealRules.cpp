@@ -260,8 +260,15 @@ QString CheckDeal(const DealRecord& d)
         return DealText::AmountBNotANumber;
     if (d.listingStatus == ListingStatus::PreSold && d.customerId != d.holdCustomer)
         return DealText::NotThePresaleCustomer;
+    if (d.dealType != DealTypeText::Rent && d.dealType != DealTypeText::Sale)
+        return DealText::TypeMissing;
     QList<ColumnText> texts;
     if (d.dealType == DealTypeText::Rent) {
+        // A term that is no number would end the rental on its first day.
+        if (!d.rent.isEmpty() && !Decimal::IsNumberText(d.rent))
+            return DealText::RentNotANumber;
+        if (!d.term.isEmpty() && !Decimal::IsNumberText(d.term))
+            return DealText::TermNotANumber;
         const Decimal rent = number(d.rent);
         const Decimal term = number(d.term);
         if (rent.IsNegative())
@@ -276,7 +283,9 @@ QString CheckDeal(const DealRecord& d)
             return DealText::RentPaymentMissing;
         texts = {{QStringLiteral("zs_zljg"), QStringLiteral("租赁价格"), d.rent},
                  {QStringLiteral("zs_zlsj"), QStringLiteral("租赁时间"), d.term}};
-    } else if (d.dealType == DealTypeText::Sale) {
+    } else {
+        if (!d.discount.isEmpty() && !Decimal::IsNumberText(d.discount))
+            return DealText::DiscountNotANumber;
         if (number(d.discount).IsNegative())
             return DealText::DiscountNegative;
         if (d.salePayment.isEmpty())

@@ -31,6 +31,12 @@ inline const QString ActualTotalTooLong = QStringLiteral("实际总价大于12�
 inline const QString AmountANotANumber = QStringLiteral("甲方佣金金额必须是数字！");
 inline const QString AmountBNotANumber = QStringLiteral("乙方佣金金额必须是数字！");
 inline const QString SelfNumberEmpty = QStringLiteral("自编合同编号为空！");
+// Neither 出租 nor 出售 chosen: the deal would mark the listing without saying how it went.
+inline const QString TypeMissing = QStringLiteral("请选择租售类型！");
+// Stored as typed and read as numbers (the end of the rental, the statistics).
+inline const QString RentNotANumber = QStringLiteral("租赁价格必须是数字！");
+inline const QString TermNotANumber = QStringLiteral("租赁时间必须是数字！");
+inline const QString DiscountNotANumber = QStringLiteral("折扣内容必须是数字！");
 inline const QString Duplicate = QStringLiteral("合同编号重复！");
 inline const QString Done = QStringLiteral("操作成功！");
 inline const QString ConfirmTitle = QStringLiteral("请确认");

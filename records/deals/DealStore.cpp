@@ -92,7 +92,7 @@ QString DealListingQuery(const QString& text, bool byName)
     QString sql = QStringLiteral("select ") + (byName ? QStringLiteral("a.fy_id") : QStringLiteral("a.fy_name"))
         + QStringLiteral(",b.lp_name,a.fy_zt,a.fy_lx,a.fy_szld,a.fy_mphm,a.fy_fjmj,a.fy_zljg,a.fy_zldj,a.fy_zlfg,"
                          "a.fy_zlqzsj,a.fy_zlmzq,a.fy_zlrzsj,a.fy_gpdj,a.fy_gpzj,a.fy_zkff,a.fy_zknr,a.fy_sjdj,a.fy_sjzj"
-                         " from fyxx a,lpxx b where b.lp_id=a.lp_id and ");
+                         " from fyxx a left join lpxx b on b.lp_id=a.lp_id where ");
     sql += StatusExclusionSql(ExcludedStatuses(PickerHost::Deal), QStringLiteral("a.fy_zt"));
     return sql + (byName ? QStringLiteral("a.fy_name =") : QStringLiteral("a.fy_id =")) + SqlQuoted(text);
 }
@@ -169,13 +169,8 @@ RecordOutcome SaveDeal(const DealRecord& d)
                      [](Recordset& rs) { return rs.SetField(QStringLiteral("kh_wcjd"), QStringLiteral("已")); }))
         return w.Outcome();
     const auto fields = [&d](Recordset& rs) { return setDealFields(rs, d); };
-    QString id;
-    if (d.selfNumbered) {
-        if (w.Insert(kTable, kKey, d.number, fields, DealText::Duplicate))
-            id = d.number;
-    } else {
-        id = w.InsertNumbered(kTable, kKey, RecordKind::Deal, fields);
-    }
+    const QString id =
+        w.InsertNew(kTable, kKey, RecordKind::Deal, d.selfNumbered ? d.number : QString(), fields, DealText::Duplicate);
     if (id.isEmpty() || !w.Log(LogAction::Operate, LogInfo(LogText::MatchDeal, id)))
         return w.Outcome();
     return w.Commit(DealText::Done, id);
@@ -233,7 +228,7 @@ std::optional<DealView> LoadDealView(const QString& id)
     }
     Recordset rs;
     if (rs.Open(QStringLiteral("SELECT a.fy_name,b.lp_name,a.fy_szld,a.fy_mphm,a.fy_fjmj,a.fy_zlqzsj,a.fy_gpdj,a.fy_gpzj "
-                               "FROM  fyxx a,lpxx b where b.lp_id=a.lp_id and a.fy_id=")
+                               "FROM  fyxx a left join lpxx b on b.lp_id=a.lp_id where a.fy_id=")
                     + SqlQuoted(d.listingId),
                 conn())
         && !rs.IsEOF()) {

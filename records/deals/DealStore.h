@@ -14,9 +14,10 @@
 
 // The listing query of the deal window, leaving out the statuses a deal cannot be made on
 // (已租, 已售, 预留; a pre-sold listing is dealt to its pre-sale customer):
-// "select a.fy_id,b.lp_name,... from fyxx a,lpxx b where b.lp_id=a.lp_id and a.fy_zt <>'已租'
-// and a.fy_zt <>'已售' and a.fy_zt <>'预留' and a.fy_id ='<text>'" (a.fy_name in first place
-// and "a.fy_name ='<text>'" when chosen by name); the text quoted.
+// "select a.fy_id,b.lp_name,... from fyxx a left join lpxx b on b.lp_id=a.lp_id where
+// a.fy_zt <>'已租' and a.fy_zt <>'已售' and a.fy_zt <>'预留' and a.fy_id ='<text>'" (a.fy_name in
+// first place and "a.fy_name ='<text>'" when chosen by name); the text quoted. A listing whose
+// building row is gone is still found, as the picker finds it.
 QString DealListingQuery(const QString& text, bool byName);
 // "select * from ldxx where ld_zt = 0 and fy_id ='<id>'".
 QString OpenHoldQuery(const QString& listingId);

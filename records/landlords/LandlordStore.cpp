@@ -71,9 +71,9 @@ RecordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered)
     const auto fields = [&](Recordset& rs) {
         return setEditableFields(rs, record) && rs.SetField(QStringLiteral("fd_czy"), Session().OperatorId);
     };
-    QString id = record.id;
-    if (selfNumbered ? !w.Insert(kTable, kKey, id, fields, LandlordText::Duplicate)
-                     : (id = w.InsertNumbered(kTable, kKey, RecordKind::Landlord, fields)).isEmpty())
+    const QString id =
+        w.InsertNew(kTable, kKey, RecordKind::Landlord, selfNumbered ? record.id : QString(), fields, LandlordText::Duplicate);
+    if (id.isEmpty())
         return w.Outcome();
     if (!w.Log(LogAction::Add, LogInfo(LogText::AddLandlord, record.name)))
         return w.Outcome();

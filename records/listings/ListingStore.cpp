@@ -229,11 +229,12 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered)
         return rs.SetField(QStringLiteral("lp_id"), buildingId) && rs.SetField(QStringLiteral("fd_id"), landlordId)
             && writeColumns(rs, record) && rs.SetField(QStringLiteral("fy_czy"), Session().OperatorId);
     };
-    QString id = record.id;
+    QString id;
     const bool written =
         w.RefuseIfFound(duplicateSql, ListingText::Duplicate)
-        && (selfNumbered ? w.Insert(kTable, kKey, id, fields, ListingText::Duplicate)
-                         : !(id = w.InsertNumbered(kTable, kKey, RecordKind::Listing, fields)).isEmpty())
+        && !(id = w.InsertNew(kTable, kKey, RecordKind::Listing, selfNumbered ? record.id : QString(), fields,
+                              ListingText::Duplicate))
+                .isEmpty()
         && w.Log(LogAction::Add, LogInfo(LogText::AddListing, record.name));
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }
