@@ -405,7 +405,7 @@ TEST_P(DealStoreTest, ASavedRentalComesUpInTheExpiryRemindersOnceItEndsAndCanBeE
     ASSERT_TRUE(counts.has_value());
     EXPECT_EQ(counts->rentals, 1);
 
-    ASSERT_TRUE(EndRental(saved.id, u("FY1"), u("KH1")).Done());
+    ASSERT_TRUE(EndRental(saved.id).Done());
     EXPECT_TRUE(due(QDate(2025, 2, 1)).isEmpty());
     EXPECT_EQ(column(u("fyxx"), u("fy_id"), u("FY1"), u("fy_zt")), u("待租"));
     EXPECT_EQ(column(u("khxx"), u("kh_id"), u("KH1"), u("kh_wcjd")), u("未"));

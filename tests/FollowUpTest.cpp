@@ -181,14 +181,14 @@ TEST_P(FollowUpTest, EndingARentalFreesTheListingAndResetsTheCustomerAfterHisLas
     rental("HT3", "FY2", "KH1", "出售", 0, "2024-05-01 00:00:00");   // a purchase keeps no rental running
     const auto wcjd = [&] { return stored(QStringLiteral("SELECT kh_wcjd FROM khxx")); };
 
-    const RecordOutcome first = EndRental(QStringLiteral("HT1"), QStringLiteral("FY1"), QStringLiteral("KH1"));
+    const RecordOutcome first = EndRental(QStringLiteral("HT1"));
     EXPECT_TRUE(first.Done()) << first.message.toStdString();
     EXPECT_EQ(first.message, QStringLiteral("重置房源完成！"));
     EXPECT_EQ(stored(QStringLiteral("SELECT zs_js FROM zsxx WHERE zs_id='HT1'")), QStringLiteral("1"));
     EXPECT_EQ(stored(QStringLiteral("SELECT fy_zt FROM fyxx WHERE fy_id='FY1'")), QStringLiteral("待租"));
     EXPECT_EQ(wcjd(), QStringLiteral("已"));   // HT2 still runs
 
-    const RecordOutcome last = EndRental(QStringLiteral("HT2"), QStringLiteral("FY2"), QStringLiteral("KH1"));
+    const RecordOutcome last = EndRental(QStringLiteral("HT2"));
     EXPECT_TRUE(last.Done()) << last.message.toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT fy_zt FROM fyxx WHERE fy_id='FY2'")), QStringLiteral("待租待售"));
     EXPECT_EQ(countRows(QStringLiteral("fyxx"), QStringLiteral("fy_id='FY2' and fy_gjrq is null")), 1);
@@ -197,14 +197,13 @@ TEST_P(FollowUpTest, EndingARentalFreesTheListingAndResetsTheCustomerAfterHisLas
     // FY1 is let again; a second click on the stale HT1 row must not put it back on offer.
     exec(QStringLiteral("UPDATE fyxx SET fy_zt='已租' WHERE fy_id='FY1'"));
     exec(QStringLiteral("UPDATE khxx SET kh_wcjd='已'"));
-    const QList<std::tuple<QString, QString, QString, QString>> refusals{
-        {QStringLiteral("HT1"), QStringLiteral("FY1"), QStringLiteral("KH1"), QStringLiteral("该租赁已结束，房源状态未作改动！")},
-        {QStringLiteral("HT9"), QStringLiteral("FY1"), QStringLiteral("KH1"), QStringLiteral("该租赁已结束，房源状态未作改动！")},
-        {QStringLiteral("HT1"), QString(), QStringLiteral("KH1"), QStringLiteral("请先选择操作信息！")},
-        {QStringLiteral("HT1"), QStringLiteral("FY1"), QString(), QStringLiteral("请先选择操作信息！")},
+    const QList<std::tuple<QString, QString>> refusals{
+        {QStringLiteral("HT1"), QStringLiteral("该租赁已结束，房源状态未作改动！")},
+        {QStringLiteral("HT9"), QStringLiteral("该租赁已结束，房源状态未作改动！")},
+        {QString(), QStringLiteral("请先选择操作信息！")},
     };
-    for (const auto& [deal, listing, customer, message] : refusals) {
-        const RecordOutcome o = EndRental(deal, listing, customer);
+    for (const auto& [deal, message] : refusals) {
+        const RecordOutcome o = EndRental(deal);
         EXPECT_EQ(o.status, RecordOutcome::Status::Refused) << deal.toStdString();
         EXPECT_EQ(o.message, message);
     }

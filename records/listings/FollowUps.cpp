@@ -116,16 +116,11 @@ RecordOutcome CompleteFollowUp(const QString& followUpId)
         w.Refuse(RecordText::Gone(QStringLiteral("跟进信息"), followUpId));
         return w.Outcome();
     }
-    const QString open = QStringLiteral(" and gj_gjzt = ") + SqlQuoted(FollowUpState::Open);
-    const auto stillOpen = found(w, QStringLiteral("Select gj_id from fygjxx where gj_id = ") + quoted + open);
-    if (!stillOpen)
-        return w.Outcome();
-    if (!*stillOpen) {
-        w.Refuse(FollowUpText::AlreadyDone);
-        return w.Outcome();
-    }
-    if (!w.Execute(QStringLiteral("UPDATE fygjxx SET gj_gjzt = ") + SqlQuoted(FollowUpState::Done)
-                   + QStringLiteral(" where gj_id = ") + quoted + open))
+    // Completed only while it is still open: a second click on a stale row changes nothing.
+    if (!w.ExecuteOnRow(QStringLiteral("UPDATE fygjxx SET gj_gjzt = ") + SqlQuoted(FollowUpState::Done)
+                            + QStringLiteral(" where gj_id = ") + quoted + QStringLiteral(" and gj_gjzt = ")
+                            + SqlQuoted(FollowUpState::Open),
+                        FollowUpText::AlreadyDone))
         return w.Outcome();
     return w.Commit(FollowUpText::Completed, followUpId);
 }
@@ -198,23 +193,36 @@ QString ReminderSummary(const ReminderCounts& counts)
         + QString::number(counts.followUps) + QStringLiteral("</font></b> 条");
 }
 
-RecordOutcome EndRental(const QString& dealId, const QString& listingId, const QString& customerId)
+RecordOutcome EndRental(const QString& dealId)
 {
-    if (dealId.isEmpty() || listingId.isEmpty() || customerId.isEmpty())
+    if (dealId.isEmpty())
         return RecordOutcome::Refusal(FollowUpText::SelectRental);
     RecordWrite w(RecordText::SaveFailed);
     if (!w.Begin())
         return w.Outcome();
     const QString deal = SqlQuoted(dealId);
     const QString running = QStringLiteral(" and zs_js = 0");
-    const auto isRunning = found(w, QStringLiteral("Select zs_id from zsxx where zs_id = ") + deal + running);
-    if (!isRunning)
-        return w.Outcome();
-    if (!*isRunning) {
-        w.Refuse(FollowUpText::RentalAlreadyEnded);
-        return w.Outcome();
+    // The listing and the customer are the deal's own, read inside the transaction.
+    QString listingId;
+    QString customerId;
+    {
+        Recordset rs;
+        if (!rs.Open(QStringLiteral("Select fy_id, kh_id from zsxx where zs_id = ") + deal + running,
+                     SharedDb().connection)) {
+            w.Fail(rs.LastError());
+            return w.Outcome();
+        }
+        if (rs.IsEOF()) {
+            w.Refuse(FollowUpText::RentalAlreadyEnded);
+            return w.Outcome();
+        }
+        rs.MoveFirst();
+        listingId = rs.GetText(0);
+        customerId = rs.GetText(1);
     }
-    if (!w.Execute(QStringLiteral("UPDATE zsxx SET zs_js = 1 where zs_id = ") + deal + running)
+    // Ended only while it still runs: a second click on a stale row changes nothing.
+    if (!w.ExecuteOnRow(QStringLiteral("UPDATE zsxx SET zs_js = 1 where zs_id = ") + deal + running,
+                        FollowUpText::RentalAlreadyEnded)
         || !PutListingBackOnOffer(w, listingId)
         || !w.Execute(QStringLiteral("UPDATE fyxx SET fy_gjrq = NULL where fy_id = ") + SqlQuoted(listingId)))
         return w.Outcome();

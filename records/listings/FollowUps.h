@@ -95,9 +95,9 @@ std::optional<ReminderCounts> CountReminderRows(const QDateTime& now, const Remi
 // "到期出租信息共 <b><font color=red>n</font></b> 条<br><br>需要跟进信息共 <b><font color=red>m</font></b> 条".
 QString ReminderSummary(const ReminderCounts& counts);
 
-// Ending a rental from the rental-expiry list: needs all three numbers ("请先选择操作信息！").
-// Ends the deal (zs_js = 1), puts the listing back on offer by its deal type and clears its
+// Ending a rental from the rental-expiry list by its deal number ("请先选择操作信息！" without
+// one). Ends the deal (zs_js = 1), puts the deal's own listing back on offer by its deal type and clears its
 // follow-up date (NULL), and resets the customer's deal-done mark to "未" when no other rental
-// of his runs, all in one transaction. A deal ended meanwhile is refused and nothing changes,
+// of the deal's customer runs, all in one transaction. A deal ended meanwhile is refused and nothing changes,
 // so a stale row never puts a listing that was let again back on offer.
-RecordOutcome EndRental(const QString& dealId, const QString& listingId, const QString& customerId);
+RecordOutcome EndRental(const QString& dealId);

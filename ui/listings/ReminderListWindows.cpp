@@ -87,12 +87,10 @@ RentalExpiryWindow::RentalExpiryWindow(QWidget* parent)
 void RentalExpiryWindow::Complete()
 {
     const int row = grid_->CurrentSelection().row;
-    const QString listing = row > 0 ? grid_->CellText(row, 1) : QString();
-    const QString customer = row > 0 ? grid_->CellText(row, 2) : QString();
     const QString deal = row > 0 ? grid_->CellText(row, 3) : QString();
-    if (listing.isEmpty() || customer.isEmpty() || deal.isEmpty()) {
+    if (deal.isEmpty()) {
         Messages::Show(this, Messages::ErrorTitle(), FollowUpText::SelectRental, MessageIcon::Critical);
         return;
     }
-    ShowOutcome(this, EndRental(deal, listing, customer), OutcomeShownIn::List);
+    ShowOutcome(this, EndRental(deal), OutcomeShownIn::List);
 }
