@@ -21,6 +21,14 @@ QString StatusExclusionSql(const QStringList& excluded, const QString& column)
     return sql;
 }
 
+QString StatusExclusionCondition(const QStringList& excluded, const QString& column)
+{
+    QStringList conditions;
+    for (const QString& status : excluded)
+        conditions << column + QStringLiteral(" <>") + SqlQuoted(status);
+    return conditions.isEmpty() ? QStringLiteral(" 1=1 ") : conditions.join(QStringLiteral(" and "));
+}
+
 SuggestionSource PartySuggestionSource(PartyBox box, const QStringList& excluded)
 {
     // The exclusions follow the match: "... where (fy_name like'%t%' or fy_py like'%t%') and

@@ -22,6 +22,8 @@ QStringList ExcludedStatuses(PickerHost host);
 // "fy_zt <>'已租' and fy_zt <>'已售' and " ...: one condition per excluded status, each
 // followed by " and ", with the status column named `column` ("fy_zt" or "a.fy_zt").
 QString StatusExclusionSql(const QStringList& excluded, const QString& column = QStringLiteral("fy_zt"));
+// The same conditions joined by " and ", without the trailing " and " (" 1=1 " for none).
+QString StatusExclusionCondition(const QStringList& excluded, const QString& column = QStringLiteral("fy_zt"));
 
 // Which box a lookup comes from.
 enum class PartyBox { ListingNumber, ListingName, CustomerNumber, CustomerName };

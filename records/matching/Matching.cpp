@@ -106,7 +106,7 @@ std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& c, const
     }
     return QStringLiteral("Select a.fy_id,a.fy_name,c.lp_name,a.fy_zhdj,c.lp_address from fyxx as a LEFT JOIN lpxx as c "
                           " ON a.lp_id=c.lp_id where ")
-        + where + QStringLiteral(" and ") + StatusExclusionSql(MatchExcludedStatuses(), QStringLiteral("a.fy_zt")).chopped(5)
+        + where + QStringLiteral(" and ") + StatusExclusionCondition(MatchExcludedStatuses(), QStringLiteral("a.fy_zt"))
         + QLatin1Char(' ');
 }
 

@@ -30,22 +30,28 @@ bool CustomerMatchWindow::TakeCustomer(const QString& id)
 void CustomerMatchWindow::taken()
 {
     const std::optional<CustomerRecord> customer = LoadCustomer(Picker()->CustomerId());
-    criteria_ = customer ? CriteriaOf(*customer) : CustomerCriteria{};
-    setValue(QStringLiteral("户型要求"), criteria_.layout);
-    setValue(QStringLiteral("楼层要求"), RangeText(criteria_.floor));
-    setValue(QStringLiteral("面积要求"), RangeText(criteria_.area));
-    setValue(QStringLiteral("单价要求"), RangeText(criteria_.price));
-    setValue(QStringLiteral("总价要求"), RangeText(criteria_.total));
+    if (!customer) {
+        released();
+        return;
+    }
+    criteria_ = CriteriaOf(*customer);
+    setValue(QStringLiteral("户型要求"), criteria_->layout);
+    setValue(QStringLiteral("楼层要求"), RangeText(criteria_->floor));
+    setValue(QStringLiteral("面积要求"), RangeText(criteria_->area));
+    setValue(QStringLiteral("单价要求"), RangeText(criteria_->price));
+    setValue(QStringLiteral("总价要求"), RangeText(criteria_->total));
 }
 
 void CustomerMatchWindow::released()
 {
-    criteria_ = {};
+    criteria_.reset();
     for (const char* name : {"户型要求", "楼层要求", "面积要求", "单价要求", "总价要求"})
         setValue(QString::fromUtf8(name), {});
 }
 
 std::optional<QString> CustomerMatchWindow::matchQuery() const
 {
-    return ListingsForCustomerQuery(criteria_, Dialect());
+    if (!criteria_)
+        return std::nullopt;
+    return ListingsForCustomerQuery(*criteria_, Dialect());
 }

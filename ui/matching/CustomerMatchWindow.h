@@ -20,5 +20,6 @@ protected:
     QString noChoiceText() const override { return MatchText::NoCustomer; }
 
 private:
-    CustomerCriteria criteria_;
+    // Empty when the taken customer could not be read (deleted meanwhile): nothing matches.
+    std::optional<CustomerCriteria> criteria_;
 };
