@@ -35,6 +35,7 @@
 #include <string>
 
 #include "admin/OperationLog.h"
+#include "BenchParts.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseCreator.h"
 #include "db/ListIndexes.h"
@@ -252,13 +253,7 @@ qint64 readScreen(const RecordGridModel& model, int first, int count)
 // Lets the event loop run until the model's count has arrived.
 void waitForCount(RecordGridModel& model)
 {
-    if (!model.CountPending())
-        return;
-    QEventLoop loop;
-    QObject::connect(&model, &RecordGridModel::recordCountKnown, &loop, &QEventLoop::quit);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (model.CountPending())
+    if (!BenchParts::WaitForCount(model))
         die(QStringLiteral("the count did not arrive"));
 }
 

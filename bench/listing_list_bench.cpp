@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "BenchParts.h"
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
 #include "db/StartupConfig.h"
@@ -69,6 +70,9 @@ void fillAndRead(benchmark::State& state, const QString& condition)
     for (auto _ : state) {
         model.Fill(ListingListQuery() + condition, RecordGridModel::OrderByKeyDesc(kListingListKey));
         readScreen(model, 1);
+        // The count arrives beside the first rows; the list is complete once it has.
+        if (!BenchParts::WaitForCount(model))
+            state.SkipWithError("the count did not arrive");
     }
     state.counters["rows"] = double(model.RecordCount());
 }
@@ -86,6 +90,10 @@ void ScrollToEnd(benchmark::State& state)
     }
     RecordGridModel& model = listModel();
     model.Fill(ListingListQuery() + kListingAllCondition, RecordGridModel::OrderByKeyDesc(kListingListKey));
+    if (!BenchParts::WaitForCount(model)) {
+        state.SkipWithError("the count did not arrive");
+        return;
+    }
     for (auto _ : state) {
         model.Refresh();
         readScreen(model, std::max(1, model.rowCount() - kScreenRows + 1));

@@ -12,15 +12,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimer>
 
 #include <cstdio>
 
+#include "BenchParts.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
 #include "grid/RecordGridModel.h"
@@ -96,13 +95,7 @@ void BM_Match(benchmark::State& state, DbKind kind)
         benchmark::DoNotOptimize(readScreen(model));
         firstScreen += t.nsecsElapsed();
         ++runs;
-        if (model.CountPending()) {
-            QEventLoop loop;
-            QObject::connect(&model, &RecordGridModel::recordCountKnown, &loop, &QEventLoop::quit);
-            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        found = model.CountPending() ? -1 : model.RecordCount();
+        found = BenchParts::WaitForCount(model) ? model.RecordCount() : -1;
     };
     once();   // warm-up, as for the engine
     firstScreen = 0;
