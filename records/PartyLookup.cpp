@@ -100,7 +100,9 @@ std::optional<CustomerParty> FindCustomer(PartyBox by, const QString& text, bool
         customer.purpose = rs.GetText(QStringLiteral("kh_md"));
         rs.Close();
     }
-    customer.phoneShown = !countView || CountContactViewOutcome(ContactKind::Customer).Done();
+    if (countView)
+        customer.view = CountContactViewOutcome(ContactKind::Customer);
+    customer.phoneShown = !countView || customer.view.Done();
     if (!customer.phoneShown)
         customer.phone = QString::fromUtf8(kViewRefusedText);
     return customer;

@@ -62,6 +62,9 @@ struct CustomerParty
     QString gender;    // kh_xb
     QString purpose;   // kh_md
     bool phoneShown = false;
+    // The contact view counted for this fill: Done, Refused over the limit, or Failed when the
+    // count could not be stored (the phone is not shown then either; the picker says why).
+    RecordOutcome view;
 };
 
 // The customer whose number (CustomerNumber) or name (CustomerName) is exactly `text`; the

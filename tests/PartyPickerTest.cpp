@@ -162,6 +162,17 @@ TEST_P(PartyPickerTest, TheCustomerFillCountsOneViewAndShowsTheLimitWhenReached)
     EXPECT_TRUE(picker.Value(QStringLiteral("联系电话"))->text().isEmpty());
 }
 
+TEST_P(PartyPickerTest, AViewCountThatCannotBeStoredIsReportedNotTakenForTheLimit)
+{
+    RecordingMessages messages;
+    exec(QStringLiteral("DROP TABLE ckkhtj"));
+    PartyPicker picker(PickerHost::Deal);
+    ASSERT_TRUE(picker.ChooseCustomerByNumber(QStringLiteral("KH3")));
+    EXPECT_EQ(picker.Box(PartyBox::CustomerName)->text(), QStringLiteral("王五"));
+    EXPECT_NE(picker.Value(QStringLiteral("联系电话"))->text(), QStringLiteral("13800000003"));
+    EXPECT_TRUE(messages.Last().text.startsWith(QStringLiteral("保存失败："))) << messages.Last().text.toStdString();
+}
+
 TEST_P(PartyPickerTest, PlusButtonsNeedTheirPermissions)
 {
     RecordingMessages messages;

@@ -10,6 +10,7 @@
 #include "admin/OperatorSession.h"
 #include "ui/widgets/LabelText.h"
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
 #include "ui/widgets/SuggestionBox.h"
 
@@ -175,6 +176,9 @@ void PartyPicker::chooseCustomer(PartyBox by, const QString& text)
     SetLabelText(Value(QStringLiteral("联系电话")), customer_.phone);
     SetLabelText(Value(QStringLiteral("客户性别")), customer_.gender);
     SetLabelText(Value(QStringLiteral("客户需求")), customer_.purpose);
+    // A view count that could not be stored is a failure, not the daily limit.
+    if (customer_.view.Failed())
+        ShowOutcome(this, customer_.view);
     emit customerChosen(customer_);
 }
 
