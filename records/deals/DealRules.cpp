@@ -56,16 +56,6 @@ QString WholeFloorRent(const QString& rentFloor)
     return truncated(number(rentFloor)).Fixed(0);
 }
 
-bool DealCoversRent(const QString& listingDealType)
-{
-    return listingDealType == DealTypeText::Rent || listingDealType == DealTypeText::RentAndSale;
-}
-
-bool DealCoversSale(const QString& listingDealType)
-{
-    return listingDealType == DealTypeText::Sale || listingDealType == DealTypeText::RentAndSale;
-}
-
 void ClearDealRent(DealRecord& d)
 {
     d.area.clear();
@@ -98,7 +88,7 @@ void FillDealFromListing(DealRecord& d, const DealListing& l, const QDateTime& n
     d.listingStatus = l.status;
     d.listingDealType = l.dealType;
     d.floorRent.clear();
-    if (DealCoversRent(l.dealType)) {
+    if (CoversRent(l.dealType)) {
         d.area = l.area;
         d.rent = l.rent;
         d.floorRent = WholeFloorRent(l.rentFloor);
@@ -107,7 +97,7 @@ void FillDealFromListing(DealRecord& d, const DealListing& l, const QDateTime& n
         d.rentFree = l.rentFree;
         d.handover = l.moveIn.isValid() && l.moveIn > now ? l.moveIn : now;
     }
-    if (DealCoversSale(l.dealType)) {
+    if (CoversSale(l.dealType)) {
         d.floorArea = l.area;
         d.askUnit = l.askUnit;
         d.askTotal = l.askTotal;

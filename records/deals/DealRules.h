@@ -69,9 +69,6 @@ inline const QStringList DownRates{QStringLiteral("20%"), QStringLiteral("30%"),
 // empty text → "0").
 QString WholeFloorRent(const QString& rentFloor);
 
-// Whether the rent or the sale boxes apply to a listing of this deal type (出租/租售, 出售/租售).
-bool DealCoversRent(const QString& listingDealType);
-bool DealCoversSale(const QString& listingDealType);
 
 // Empties the rent boxes (交易面积, 租赁价格, 起租时间, 租赁时间, both drop-downs unselected).
 void ClearDealRent(DealRecord& deal);

@@ -10,6 +10,7 @@
 #include "records/RecordWrite.h"
 #include "records/deals/DealRules.h"
 #include "records/listings/ListingRules.h"
+#include "records/reservations/HoldStore.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ bool takeListing(RecordWrite& w, const DealRecord& d)
     if (*status != d.listingStatus)
         return w.Refuse(DealText::StatusChanged);
     if (!d.holdId.isEmpty()
-        && !w.ExecuteOnRow(QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0 AND ld_id = ")
-                               + SqlQuoted(d.holdId),
-                           DealText::StatusChanged))
+        && !w.ExecuteOnRow(CompleteOpenHoldSql(d.holdId), DealText::StatusChanged))
         return false;
     const QString dealt = d.dealType == DealTypeText::Rent ? ListingStatus::Let : ListingStatus::Sold;
     return w.ExecuteOnRow(QStringLiteral("UPDATE fyxx SET fy_zt = ") + SqlQuoted(dealt)

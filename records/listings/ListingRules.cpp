@@ -39,6 +39,18 @@ QString OnOfferStatus(const QString& dealType)
     return type ? OnOfferStatus(*type) : QString();
 }
 
+bool CoversRent(const QString& dealType)
+{
+    const std::optional<DealType> type = DealTypeOf(dealType);
+    return type && CoversRent(*type);
+}
+
+bool CoversSale(const QString& dealType)
+{
+    const std::optional<DealType> type = DealTypeOf(dealType);
+    return type && CoversSale(*type);
+}
+
 bool CoversRent(DealType type)
 {
     return type != DealType::Sale;

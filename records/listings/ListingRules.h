@@ -46,6 +46,9 @@ QString OnOfferStatus(const QString& dealType);
 // Whether the rent group (租赁…) or the sale group (建筑面积 … 实际总价) applies to a type.
 bool CoversRent(DealType type);
 bool CoversSale(DealType type);
+// The same for a stored fy_lx (出租, 出售, 租售); false for a text that is no deal type.
+bool CoversRent(const QString& dealType);
+bool CoversSale(const QString& dealType);
 
 // Empties 租赁价格, 租赁底价, 起租时间 and 租赁面积, sets 入住时间 to `now` and 租赁风格 and 免租期
 // to no choice.

@@ -16,9 +16,6 @@ QString HoldListQuery();
 // Data columns 1..9 (column 1, the number, hidden): 房源名称, 客户姓名, 定金金额, 失效日期,
 // 留售类型, 完成状态, 登记时间, 操作员.
 const QList<ListColumn>& HoldListColumns();
-// The grid columns of the kind and the state (what 完成 looks at).
-inline constexpr int kHoldKindColumn = 6;
-inline constexpr int kHoldStateColumn = 7;
 
 // "查询全部" (0), "房源名称" (1), "客户姓名" (2), "定金金额" (3), "预留日期" (4), "完成状态" (5,
 // searched as "是"/"否"), "登记时间" (6), "操作员" (7).

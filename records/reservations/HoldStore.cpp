@@ -79,6 +79,14 @@ RecordOutcome AddHold(const HoldRequest& r)
     return w.Commit(HoldText::Saved, id);
 }
 
+QString CompleteOpenHoldSql(const QString& holdId, const QString& kind)
+{
+    QString sql = QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0");
+    if (!kind.isEmpty())
+        sql += QStringLiteral(" and ld_lx = ") + SqlQuoted(kind);
+    return sql + QStringLiteral(" and ld_id = ") + SqlQuoted(holdId);
+}
+
 RecordOutcome CompleteReservation(const QString& holdId)
 {
     if (holdId.isEmpty())
@@ -86,9 +94,7 @@ RecordOutcome CompleteReservation(const QString& holdId)
     RecordWrite w(RecordText::SaveFailed);
     if (!w.Begin())
         return w.Outcome();
-    const QString complete = QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0 and ld_lx = ")
-        + SqlQuoted(HoldKind::Reserve) + QStringLiteral(" and ld_id = ") + SqlQuoted(holdId);
-    if (!w.ExecuteOnRow(complete, HoldText::SelectOpenReservation))
+    if (!w.ExecuteOnRow(CompleteOpenHoldSql(holdId, HoldKind::Reserve), HoldText::SelectOpenReservation))
         return w.Outcome();
     QString listing;
     {
@@ -125,8 +131,7 @@ std::optional<int> ReleaseLapsedHolds(const QDateTime& now)
         RecordWrite w(RecordText::SaveFailed);
         // Another workstation starting at the same time may have released it already.
         const bool written = w.Begin()
-            && w.ExecuteOnRow(QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0 and ld_id = ") + SqlQuoted(hold),
-                              {})
+            && w.ExecuteOnRow(CompleteOpenHoldSql(hold), {})
             && (listing.isEmpty() || PutListingBackOnOffer(w, listing));
         if (!written) {
             w.Outcome();   // rolls this hold back; the others go on
@@ -188,14 +193,3 @@ QHash<QString, QString> HoldTerms(const QHash<QString, QString>& listing, bool r
     return terms;
 }
 
-bool ShowsRentTerms(const QString& s)
-{
-    return s == QStringLiteral("待租") || s == QStringLiteral("待租待售") || s == QStringLiteral("出租")
-        || s == QStringLiteral("租售");
-}
-
-bool ShowsSaleTerms(const QString& s)
-{
-    return s == QStringLiteral("待售") || s == QStringLiteral("待租待售") || s == QStringLiteral("出售")
-        || s == QStringLiteral("租售");
-}

@@ -59,6 +59,10 @@ RecordOutcome AddHold(const HoldRequest& request);
 // 完成 of the list: only a reservation ("预留") that is still open when this runs is completed
 // (HoldText::SelectOpenReservation otherwise); its listing goes back on offer by its deal
 // type. No log row.
+// "UPDATE ldxx SET ld_zt = 1 WHERE ld_zt = 0 and ld_id = '<hold>'" (and "ld_lx = '<kind>'" when
+// a kind is given): completes a hold only while it is still open. A deal, 完成 and the start-up
+// release all complete holds through it.
+QString CompleteOpenHoldSql(const QString& holdId, const QString& kind = {});
 RecordOutcome CompleteReservation(const QString& holdId);
 
 // The start-up step: every open hold whose expiry date is before `now` (a hold expiring today
@@ -90,7 +94,3 @@ const QStringList& HoldTermLabels();
 // Label → text from a listing's fyxx columns (lower-case names): the rent boxes when `rent`,
 // the sale boxes when `sale`, every other label empty.
 QHash<QString, QString> HoldTerms(const QHash<QString, QString>& listing, bool rent, bool sale);
-// The entry window shows the rent terms of a listing 待租 or 待租待售 and the sale terms of one
-// 待售 or 待租待售; the view window goes by the deal type (出租, 出售, 租售).
-bool ShowsRentTerms(const QString& statusOrType);
-bool ShowsSaleTerms(const QString& statusOrType);

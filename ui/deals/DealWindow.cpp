@@ -336,8 +336,8 @@ void DealWindow::listingChosen(const ListingParty& party)
     else
         picker_->ChooseCustomerByNumber(d.customerId);
     fillingListing_ = false;
-    const bool rent = DealCoversRent(listing->dealType);
-    const bool sale = DealCoversSale(listing->dealType);
+    const bool rent = CoversRent(listing->dealType);
+    const bool sale = CoversSale(listing->dealType);
     if (rent || sale) {
         setRentEnabled(rent);
         setSaleEnabled(sale);

@@ -50,15 +50,8 @@ void ReservationListWindow::Search_()
 
 void ReservationListWindow::Complete()
 {
-    const RecordGridModel::Selection& row = Grid()->CurrentSelection();
-    const bool openReservation = !SelectedNumber().isEmpty()
-        && Grid()->CellText(row.row, kHoldKindColumn) == HoldKind::Reserve
-        && Grid()->CellText(row.row, kHoldStateColumn) == QStringLiteral("否");
-    if (!openReservation) {
-        Messages::Show(this, Messages::HintTitle(), HoldText::SelectOpenReservation, MessageIcon::Information);
-        return;
-    }
-    // The row may be stale (completed meanwhile, here or elsewhere): the store decides again.
+    // The store decides whether the selected hold is an open 预留, as it is now (the row may be
+    // stale: completed meanwhile, here or elsewhere).
     const RecordOutcome outcome = CompleteReservation(SelectedNumber());
     if (outcome.status == RecordOutcome::Status::Refused)
         Messages::Show(this, Messages::HintTitle(), outcome.message, MessageIcon::Information);

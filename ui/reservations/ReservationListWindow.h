@@ -11,7 +11,7 @@ public:
     explicit ReservationListWindow(QWidget* parent = nullptr);
 
     void Search_();
-    // 完成: the selected row must be an open "预留"; the list is not refilled.
+    // 完成: the selected row must be an open "预留"; the list is refilled to show it completed.
     void Complete();
     QWidget* View();
     QWidget* Stats();

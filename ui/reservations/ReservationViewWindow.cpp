@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "records/listings/ListingRules.h"
 #include "records/reservations/HoldStore.h"
 #include "ui/reservations/HoldTermsGroup.h"
 #include "ui/widgets/PartyView.h"
@@ -67,5 +68,5 @@ ReservationViewWindow::ReservationViewWindow(const QString& holdId, QWidget* par
     reserve_->setChecked(hold.kind == HoldKind::Reserve);
     preSell_->setChecked(hold.kind == HoldKind::PreSell);
     const QString type = parties_->Listing().Field(QStringLiteral("fy_lx"));
-    terms_->Show(HoldTerms(parties_->Listing().fields, ShowsRentTerms(type), ShowsSaleTerms(type)));
+    terms_->Show(HoldTerms(parties_->Listing().fields, CoversRent(type), CoversSale(type)));
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "db/AppDatabase.h"
+#include "records/listings/ListingRules.h"
 #include "records/reservations/HoldStore.h"
 #include "ui/reservations/HoldTermsGroup.h"
 #include "ui/widgets/MessageSeam.h"
@@ -81,7 +82,8 @@ ReservationWindow::ReservationWindow(QWidget* parent)
     connect(buttons.reset, &QPushButton::clicked, this, &ReservationWindow::Reset);
     connect(picker_, &PartyPicker::listingChosen, this, [this](const ListingParty& listing) {
         setWindowTitle(kChosenTitle + QStringLiteral(" - ") + listing.Status());
-        terms_->Show(HoldTerms(listing.fields, ShowsRentTerms(listing.Status()), ShowsSaleTerms(listing.Status())));
+        terms_->Show(HoldTerms(listing.fields, CoversRent(listing.Field(QStringLiteral("fy_lx"))),
+                                   CoversSale(listing.Field(QStringLiteral("fy_lx")))));
     });
     connect(picker_, &PartyPicker::listingCleared, this, [this] {
         setWindowTitle(kOpeningTitle);
