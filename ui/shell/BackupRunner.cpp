@@ -22,9 +22,10 @@ QPointer<QThread>& current()
 
 void report(const BackupResult& result, const BackupRunner::Done& done)
 {
+    // The status pane says so when the backup's row of the operation log could not be written.
+    const bool logged = WriteLog(LogAction::Operate, LogInfo(LogText::Backup, result.message));
     if (MainWindow* main = MainWindow::Instance())
-        main->StatusPane(1)->setText(result.message);
-    WriteLog(LogAction::Operate, LogInfo(LogText::Backup, result.message));
+        main->StatusPane(1)->setText(logged ? result.message : result.message + QStringLiteral("（日志未写入）"));
     if (done)
         done(result);
 }
