@@ -7,8 +7,10 @@
 #include "db/AppDatabase.h"
 #include "db/ColumnSizes.h"
 #include "db/Recordset.h"
+#include "grid/SearchSql.h"
 #include "records/RecordWrite.h"
 #include "records/listings/ListingOffer.h"
+#include "records/listings/ListingRules.h"
 
 namespace {
 
@@ -132,7 +134,7 @@ QString FollowUpListQuery()
 
 QString FollowUpListSearchQuery(const QString& listingText)
 {
-    return kListColumns + QStringLiteral("where a.fy_id like '%") + SqlEscape(listingText) + QStringLiteral("%'");
+    return kListColumns + QStringLiteral("where ") + LikeCondition(QStringLiteral("a.fy_id"), listingText, true);
 }
 
 QString FollowUpListOrder()
@@ -145,12 +147,32 @@ ReminderScope CurrentReminderScope()
     return {Settings().RemindersCoverAll(), Session().OperatorId};
 }
 
+namespace {
+
+// The rows each reminder covers, with the table's alias prefix ("a." or none): what the lists
+// show and what the counts after login count.
+QString dueFollowUpCondition(const QString& p, const QDateTime& now, const ReminderScope& scope)
+{
+    return p + QStringLiteral("gj_gjzt = ") + SqlQuoted(FollowUpState::Open) + QStringLiteral(" and ") + p
+        + QStringLiteral("gj_tx = 1 and ") + p + QStringLiteral("gj_zxrq <=") + DateLiteral(now)
+        + scopeCondition(p + QStringLiteral("gj_czy"), scope);
+}
+
+QString dueRentalCondition(const QString& p, const QDateTime& now, const ReminderScope& scope)
+{
+    return p + QStringLiteral("zs_zslx = ") + SqlQuoted(DealTypeText::Rent) + QStringLiteral(" and ") + p
+        + QStringLiteral("zs_js = 0 and ") + p + QStringLiteral("zs_zldqrq <=") + DateLiteral(now)
+        + scopeCondition(p + QStringLiteral("zs_czy"), scope);
+}
+
+}  // namespace
+
 QString FollowUpReminderQuery(const QDateTime& now, const ReminderScope& scope)
 {
     return QStringLiteral(
                "Select a.gj_id,a.fy_id,b.fy_name,a.gj_gjzt,a.gj_zxfs,a.gj_xxxx,a.gj_zxrq from fygjxx as a LEFT JOIN "
-               "fyxx as b  ON a.fy_id=b.fy_id where a.gj_gjzt = '执行中' and a.gj_tx = 1 and a.gj_zxrq <=")
-        + DateLiteral(now) + scopeCondition(QStringLiteral("a.gj_czy"), scope);
+               "fyxx as b  ON a.fy_id=b.fy_id where ")
+        + dueFollowUpCondition(QStringLiteral("a."), now, scope);
 }
 
 QString RentalExpiryQuery(const QDateTime& now, const ReminderScope& scope)
@@ -158,8 +180,8 @@ QString RentalExpiryQuery(const QDateTime& now, const ReminderScope& scope)
     return QStringLiteral(
                "Select a.fy_id,a.kh_id,a.zs_id,b.fy_name,c.kh_name,a.zs_zlfkfs,a.zs_zljg,a.zs_data,a.zs_zlsj,"
                "a.zs_zldqrq from ( zsxx as a LEFT JOIN fyxx as b  ON a.fy_id=b.fy_id ) LEFT JOIN khxx as c  ON "
-               "a.kh_id=c.kh_id  where a.zs_zslx = '出租' and a.zs_js = 0 and a.zs_zldqrq <=")
-        + DateLiteral(now) + scopeCondition(QStringLiteral("a.zs_czy"), scope);
+               "a.kh_id=c.kh_id  where ")
+        + dueRentalCondition(QStringLiteral("a."), now, scope);
 }
 
 QString RentalExpiryOrder()
@@ -170,17 +192,12 @@ QString RentalExpiryOrder()
 std::optional<ReminderCounts> CountReminderRows(const QDateTime& now, const ReminderScope& scope, QString* error)
 {
     EnsureConnected();
-    const QString at = DateLiteral(now);
-    const auto rentals = countOf(QStringLiteral("Select COUNT(*) from zsxx  where zs_zslx = '出租' and zs_js = 0 "
-                                                "and zs_zldqrq <=")
-                                     + at + scopeCondition(QStringLiteral("zs_czy"), scope),
-                                 error);
+    const auto rentals =
+        countOf(QStringLiteral("Select COUNT(*) from zsxx  where ") + dueRentalCondition({}, now, scope), error);
     if (!rentals)
         return std::nullopt;
-    const auto followUps = countOf(QStringLiteral("Select COUNT(*) from fygjxx where gj_gjzt = '执行中' and gj_tx = 1 "
-                                                  "and gj_zxrq <=")
-                                       + at + scopeCondition(QStringLiteral("gj_czy"), scope),
-                                   error);
+    const auto followUps =
+        countOf(QStringLiteral("Select COUNT(*) from fygjxx where ") + dueFollowUpCondition({}, now, scope), error);
     if (!followUps)
         return std::nullopt;
     return ReminderCounts{*rentals, *followUps};
