@@ -11,6 +11,7 @@
 #include "records/deals/DealRules.h"
 #include "records/listings/ListingRules.h"
 #include "ui/deals/DealWindows.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/ColourLegend.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
@@ -75,9 +76,7 @@ QWidget* DealListWindow::View()
 
 QWidget* DealListWindow::Stats()
 {
-    if (!HasPermission(QStringLiteral("业绩统计"))) {
-        Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
+    if (!AllowedOrSay(this, QStringLiteral("业绩统计")))
         return nullptr;
-    }
     return OpenDealStats();
 }

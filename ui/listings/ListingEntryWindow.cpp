@@ -87,14 +87,6 @@ ListingEntryWindow::ListingEntryWindow(QWidget* parent)
     form_->Box(QStringLiteral("房源名称"))->setFocus();
 }
 
-bool ListingEntryWindow::allowed(const QString& permission)
-{
-    if (HasPermission(permission))
-        return true;
-    Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
-    return false;
-}
-
 bool ListingEntryWindow::Add()
 {
     ListingRecord record = form_->Record();
@@ -202,9 +194,9 @@ void ListingEntryWindow::ReleaseLandlord()
 void ListingEntryWindow::BuildingButtonClicked()
 {
     if (building_.isEmpty()) {
-        if (allowed(QStringLiteral("新增楼盘")))
+        if (AllowedOrSay(this, QStringLiteral("新增楼盘")))
             openTask(QStringLiteral("新增楼盘"), [] { return new BuildingEntryWindow; });
-    } else if (allowed(QStringLiteral("查看楼盘"))) {
+    } else if (AllowedOrSay(this, QStringLiteral("查看楼盘"))) {
         OpenBuildingView(building_);
     }
 }
@@ -212,9 +204,9 @@ void ListingEntryWindow::BuildingButtonClicked()
 void ListingEntryWindow::LandlordButtonClicked()
 {
     if (landlord_.isEmpty()) {
-        if (allowed(QStringLiteral("新增房东")))
+        if (AllowedOrSay(this, QStringLiteral("新增房东")))
             openTask(QStringLiteral("新增房东"), [] { return new LandlordEntryWindow; });
-    } else if (allowed(QStringLiteral("查看房东"))) {
+    } else if (AllowedOrSay(this, QStringLiteral("查看房东"))) {
         OpenLandlordView(landlord_);
     }
 }

@@ -65,7 +65,6 @@ signals:
     void listingAdded(const QString& id);
 
 private:
-    bool allowed(const QString& permission);
     void buildingLeft(const QString& text);
     void landlordLeft(const QString& text);
     void showPictureCount();

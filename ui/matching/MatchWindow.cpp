@@ -18,6 +18,7 @@
 #include "ui/widgets/LabelText.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/PartyPicker.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/RecordGrid.h"
 
 namespace {
@@ -167,14 +168,6 @@ void MatchWindow::Match()
     status_->setText(grid_->Fill(*query, side_ == Side::Customer ? kListingMatchOrder : kCustomerMatchOrder));
 }
 
-bool MatchWindow::allowed(const QString& permission)
-{
-    if (HasPermission(permission))
-        return true;
-    Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
-    return false;
-}
-
 bool MatchWindow::rowChosen()
 {
     if (!grid_->SelectedKey().isEmpty())
@@ -186,14 +179,14 @@ bool MatchWindow::rowChosen()
 
 QWidget* MatchWindow::PreSell()
 {
-    if (!allowed(QStringLiteral("预留预售")) || !rowChosen())
+    if (!AllowedOrSay(this, QStringLiteral("预留预售")) || !rowChosen())
         return nullptr;
     return openFollowOn(QStringLiteral("预留预售"), true, QStringLiteral("定金金额"));
 }
 
 QWidget* MatchWindow::Deal()
 {
-    if (!allowed(QStringLiteral("新增租售")) || !rowChosen())
+    if (!AllowedOrSay(this, QStringLiteral("新增租售")) || !rowChosen())
         return nullptr;
     return openFollowOn(QStringLiteral("新增租售"), false, QStringLiteral("甲方佣金"));
 }
@@ -201,7 +194,7 @@ QWidget* MatchWindow::Deal()
 QWidget* MatchWindow::View()
 {
     const bool customer = side_ == Side::Customer;
-    if (!allowed(customer ? QStringLiteral("查看房源") : QStringLiteral("查看客户")) || !rowChosen())
+    if (!AllowedOrSay(this, customer ? QStringLiteral("查看房源") : QStringLiteral("查看客户")) || !rowChosen())
         return nullptr;
     return customer ? OpenListingView(grid_->SelectedKey()) : OpenCustomerView(grid_->SelectedKey());
 }

@@ -58,7 +58,6 @@ private:
     // customer in its picker; `presale` first clicks its "预售" choice. The focus is left in
     // the box named `focusName`.
     QWidget* openFollowOn(const QString& name, bool presale, const QString& focusName);
-    bool allowed(const QString& permission);
     bool rowChosen();
 
     Side side_;

@@ -70,9 +70,7 @@ QWidget* ReservationListWindow::View()
 
 QWidget* ReservationListWindow::Stats()
 {
-    if (!HasPermission(QStringLiteral("定金统计"))) {
-        Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
+    if (!AllowedOrSay(this, QStringLiteral("定金统计")))
         return nullptr;
-    }
     return OpenDepositStats();
 }

@@ -6,6 +6,7 @@
 #include "records/viewings/ViewingList.h"
 #include "records/viewings/ViewingStore.h"
 #include "ui/viewings/ViewingWindows.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/SearchStrip.h"
@@ -52,9 +53,7 @@ QWidget* ViewingListWindow::View()
 
 QWidget* ViewingListWindow::Stats()
 {
-    if (!HasPermission(QStringLiteral("看房费统计"))) {
-        Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
+    if (!AllowedOrSay(this, QStringLiteral("看房费统计")))
         return nullptr;
-    }
     return OpenViewingFeeStats();
 }

@@ -270,10 +270,8 @@ void PartyPicker::SetCustomerEnabled(bool enabled)
 
 QWidget* PartyPicker::openGuarded(const QString& name)
 {
-    if (!HasPermission(name)) {
-        Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted);
+    if (!AllowedOrSay(this, name))
         return nullptr;
-    }
     return opener() ? opener()(name) : nullptr;
 }
 

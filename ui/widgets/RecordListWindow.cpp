@@ -93,10 +93,8 @@ void RecordListWindow::Export()
 
 bool RecordListWindow::AllowedOnSelection(const QString& permission, const QString& selectFirst)
 {
-    if (!HasPermission(permission)) {
-        Messages::Show(this, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
+    if (!AllowedOrSay(this, permission))
         return false;
-    }
     if (SelectedNumber().isEmpty()) {
         Messages::Show(this, Messages::ErrorTitle(), selectFirst, MessageIcon::Critical);
         return false;

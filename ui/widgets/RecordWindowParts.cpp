@@ -1,5 +1,7 @@
 #include "ui/widgets/RecordWindowParts.h"
 
+#include "admin/OperatorSession.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,4 +85,12 @@ void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& col
 QString NumberBoxText(const QLineEdit* box)
 {
     return NormalizeNumberText(box->text());
+}
+
+bool AllowedOrSay(QWidget* parent, const QString& permission)
+{
+    if (HasPermission(permission))
+        return true;
+    Messages::Show(parent, Messages::HintTitle(), PermissionText::NotPermitted, MessageIcon::Information);
+    return false;
 }

@@ -31,6 +31,9 @@ enum class OutcomeShownIn { Form, List };
 // window has closed before its success is shown.
 void ShowOutcome(QWidget* parent, const RecordOutcome& outcome, OutcomeShownIn where = OutcomeShownIn::Form);
 
+// Whether the operator holds `permission`; says "提示：未经授权无法执行！" when not.
+bool AllowedOrSay(QWidget* parent, const QString& permission);
+
 // The record-number box of the edit and view windows: read-only and shaded light yellow,
 // named `name` ("客户编号", ...).
 QLineEdit* MakeReadOnlyNumberBox(const QString& name);
