@@ -94,9 +94,15 @@ QString SqlDialect::NumberCompareHead(const QString& column) const
 
 QString SqlDialect::SumOf(const QString& column) const
 {
-    return IsMdb() ? QStringLiteral("sum(val(") + column + QStringLiteral("))")
-                   : QStringLiteral("sum(CAST(") + column + QStringLiteral(" AS ") + QLatin1String(kServerDecimal)
-                         + QStringLiteral("))");
+    if (IsMdb())
+        return QStringLiteral("sum(val(") + column + QStringLiteral("))");
+    // Firebird refuses to cast '' or 'abc' and fails the whole query; only plain numbers are
+    // cast, anything else counts 0. In SIMILAR TO a point is an ordinary character and a minus
+    // needs its escape.
+    const QString trimmed = QStringLiteral("TRIM(") + column + QStringLiteral(")");
+    return QStringLiteral("sum(CASE WHEN ") + trimmed
+        + QStringLiteral(" SIMILAR TO '!-?([0-9]+(.[0-9]*)?|.[0-9]+)' ESCAPE '!' THEN CAST(") + trimmed
+        + QStringLiteral(" AS ") + QLatin1String(kServerDecimal) + QStringLiteral(") ELSE 0 END)");
 }
 
 QString SqlDialect::DateLiteral(const QDateTime& t) const

@@ -44,7 +44,8 @@ public:
     QString NumericCast(const QString& expr) const;
     // Fragment 6: number comparison head, to be followed by ") = ", ") < " or ") > ".
     QString NumberCompareHead(const QString& column) const;
-    // Fragment 7: sum of a text column.
+    // Fragment 7: sum of a text column of amounts; on the server kind a text that is empty,
+    // NULL or no number counts 0 instead of failing the query.
     QString SumOf(const QString& column) const;
     // Fragment 8: a date-time literal.
     QString DateLiteral(const QDateTime& t) const;

@@ -6,25 +6,13 @@
 #include "db/SqlDialect.h"
 #include "grid/SearchSql.h"
 
-QString SafeAmountSum(const QString& column, const SqlDialect& dialect)
-{
-    if (dialect.IsMdb())
-        return QStringLiteral("sum(val(") + column + QStringLiteral("))");
-    // Firebird refuses to cast '' or 'abc' and fails the whole query; only plain numbers are
-    // cast. In SIMILAR TO a point is an ordinary character and a minus needs its escape.
-    const QString trimmed = QStringLiteral("TRIM(") + column + QStringLiteral(")");
-    return QStringLiteral("sum(CASE WHEN ") + trimmed
-        + QStringLiteral(" SIMILAR TO '!-?([0-9]+(.[0-9]*)?|.[0-9]+)' ESCAPE '!' THEN CAST(") + trimmed + QStringLiteral(" AS ")
-        + QLatin1String(kServerDecimal) + QStringLiteral(") ELSE 0 END)");
-}
-
 QString PeriodStatsQuery(const PeriodStats& stats, const QDate& start, const QDate& end, const SqlDialect& dialect)
 {
     QStringList sums;
     for (const PeriodStats::Sum& sum : stats.sums) {
         QStringList parts;
         for (const QString& column : sum.columns)
-            parts << SafeAmountSum(column, dialect);
+            parts << dialect.SumOf(column);
         sums << parts.join(QStringLiteral(" + "));
     }
     const auto literal = [&dialect](const QDate& d) { return dialect.DateLiteral(d.startOfDay()); };

@@ -40,8 +40,6 @@ struct PeriodStats
     QList<Sum> sums;
 };
 
-// The sum of a text column of amounts, safe for empty, NULL and non-number texts (see above).
-QString SafeAmountSum(const QString& column, const SqlDialect& dialect);
 
 // "Select  <operator>,<sum>,... from <table> where <date> >= <start> and <date> < <end> GROUP BY
 // <operator>", the dates as the kind's literals of their midnights.

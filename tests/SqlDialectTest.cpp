@@ -46,7 +46,9 @@ TEST(SqlDialect, FragmentsOfBothKinds)
     EXPECT_EQ(mdb.NumberCompareHead(QStringLiteral("fy_jg")) + QStringLiteral(") > 5 "), QStringLiteral(" val(fy_jg) > 5 "));
     EXPECT_EQ(fdb.NumberCompareHead(QStringLiteral("fy_jg")) + QStringLiteral(") > 5 "), QStringLiteral("CAST(fy_jg AS DECIMAL(18,4)) > 5 "));
     EXPECT_EQ(mdb.SumOf(QStringLiteral("ld_djje")), QStringLiteral("sum(val(ld_djje))"));
-    EXPECT_EQ(fdb.SumOf(QStringLiteral("kf_kff")), QStringLiteral("sum(CAST(kf_kff AS DECIMAL(18,4)))"));
+    EXPECT_EQ(fdb.SumOf(QStringLiteral("kf_kff")),
+              QStringLiteral("sum(CASE WHEN TRIM(kf_kff) SIMILAR TO '!-?([0-9]+(.[0-9]*)?|.[0-9]+)' ESCAPE '!' THEN "
+                             "CAST(TRIM(kf_kff) AS DECIMAL(18,4)) ELSE 0 END)"));
     const QDateTime t(QDate(2024, 5, 6), QTime(14, 3, 2));
     EXPECT_EQ(mdb.DateLiteral(t), QStringLiteral("#2024-05-06 14:03:02#"));
     EXPECT_EQ(fdb.DateLiteral(t), QStringLiteral("'2024-05-06 14:03:02'"));
