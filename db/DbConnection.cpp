@@ -185,6 +185,7 @@ bool DbConnection::Open(const QString& connectionText)
 {
     Close();
     keyCache_.clear();
+    columnCache_.clear();
     static const QString jetKey = QStringLiteral("Data Source=");
     static const QString fbKey = QStringLiteral("DbName=");
     QString path;
@@ -469,4 +470,22 @@ QStringList DbConnection::KeyColumns(const QString& table)
     }
     keyCache_.insert(key, cols);
     return cols;
+}
+
+QStringList DbConnection::ColumnNames(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = columnCache_.constFind(key);
+    if (it != columnCache_.constEnd())
+        return *it;
+    QStringList names;
+    if (IsOpen()) {
+        const QSqlRecord record = Database().record(dialect_.Kind() == DbKind::Fdb ? table.toUpper() : table);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toLower();
+    }
+    // An empty list (no such table, or the connection is closed) is not kept: it may change.
+    if (!names.isEmpty())
+        columnCache_.insert(key, names);
+    return names;
 }

@@ -52,6 +52,8 @@ public:
     QString Translate(const QString& sql) const;
     // Primary-key columns of a table (lower case), cached.
     QStringList KeyColumns(const QString& table);
+    // Column names of a table (lower case), cached while the connection stays open.
+    QStringList ColumnNames(const QString& table);
     void SetLastError(const QString& text) { lastError_ = text; }
 
     // The text to keep for a statement of this connection that failed: the engine's own text,
@@ -90,6 +92,7 @@ private:
     int cursorLocation_ = 2;
     int timeoutSeconds_ = 15;
     QHash<QString, QStringList> keyCache_;
+    QHash<QString, QStringList> columnCache_;
     bool lost_ = false;
     QString lostText_;
     void* sqliteHandle_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include "db/DbConnection.h"
@@ -51,11 +49,7 @@ QString withoutQuotedTexts(const QString& text, bool* good)
 
 QStringList columnsOf(DbConnection& connection, const QString& table)
 {
-    const QSqlRecord record = connection.Database().record(table);
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i).toLower();
-    return names;
+    return connection.ColumnNames(table);
 }
 
 // The first table's count when the query is "select ... from T [a] left join U [b] on x = y
@@ -146,5 +140,5 @@ QString ListCountStatement(const QString& query, DbConnection& connection)
     const int at = PagedRows::TrailingOrderAt(query);
     const QString unordered = at < 0 ? query : query.left(at);
     const QString cheaper = firstTableCount(unordered, connection);
-    return cheaper.isEmpty() ? PagedRows::CountStatement(unordered) : cheaper;
+    return cheaper.isEmpty() ? PagedRows::CountStatement(unordered, connection.Kind()) : cheaper;
 }

@@ -4,8 +4,8 @@
 // A list whose first table is LEFT JOINed to other tables on their whole keys has exactly one
 // row per row of that table that its condition keeps: the joins add columns, never rows. When
 // the condition names none of the joined tables, the first table alone is counted with the
-// same condition, and the engine need not make the joins at all. Anything else is counted as
-// it is (without its order).
+// same condition, and the engine need not make the joins at all. Anything else is counted by
+// PagedRows::CountStatement (without its order).
 #include <QString>
 
 class DbConnection;

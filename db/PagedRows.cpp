@@ -1,6 +1,7 @@
 #include "db/PagedRows.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -66,6 +67,7 @@ void PagedRows::Clear()
     paged_ = false;
     pages_.clear();
     pageOrder_.clear();
+    readError_.clear();
 }
 
 bool PagedRows::Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error)
@@ -109,7 +111,7 @@ bool PagedRows::Open(DbConnection& connection, const QString& text, Counting cou
         QSqlQuery c(connection.Database());
         c.setForwardOnly(true);
         qint64 count = -1;
-        if (c.exec(CountStatement(text)) && c.next())
+        if (c.exec(CountStatement(text, connection.Kind())) && c.next())
             count = c.value(0).toLongLong();
         c.finish();
         if (count < 0 || count <= gSnapshotLimit) {
@@ -203,14 +205,22 @@ bool PagedRows::ReadWindow(qint64 skip, qint64 want, qint64 live, QVector<Row>* 
         text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(start);
     QSqlQuery q(conn_->Database());
     q.setForwardOnly(true);
-    if (!q.exec(text))
+    if (!q.exec(text)) {
+        readError_ = conn_->ErrorText(q.lastError());
         return false;
+    }
     const int nf = record_.count();
     while (q.next()) {
         Row r(nf);
         for (int i = 0; i < nf; ++i)
             r[i] = ReadValue(q, i, padded_);
         out->append(std::move(r));
+    }
+    // A fetch that fails on the way ends the rows early: what was read is no whole window.
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
+        readError_ = conn_->ErrorText(q.lastError());
+        out->clear();
+        return false;
     }
     q.finish();
     if (fromEnd)
@@ -252,11 +262,111 @@ int PagedRows::TrailingOrderAt(const QString& sql)
     return limits.match(QStringView(sql).mid(orderAt)).hasMatch() ? -1 : orderAt;
 }
 
-QString PagedRows::CountStatement(const QString& text)
+namespace {
+
+// A word of a statement outside every quote and parenthesis: its place and its lower-case text.
+struct TopWord {
+    int at = 0;
+    QString text;
+    bool call = false;   // followed by "(": a function
+};
+
+// The words at the top level of a statement; false when a quote or parenthesis is left open.
+bool topLevelWords(const QString& sql, QList<TopWord>* words, QList<int>* commas)
+{
+    int depth = 0;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('#')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('(')) {
+            ++depth;
+        } else if (ch == QLatin1Char(')')) {
+            if (--depth < 0)
+                return false;
+        } else if (depth == 0 && ch == QLatin1Char(',')) {
+            commas->append(i);
+        } else if (depth == 0 && (ch.isLetter() || ch == QLatin1Char('_'))
+                   && (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_')
+                                   || sql[i - 1] == QLatin1Char('.')))) {
+            int end = i;
+            while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
+                ++end;
+            int next = end;
+            while (next < sql.size() && sql[next].isSpace())
+                ++next;
+            words->append({i, sql.mid(i, end - i).toLower(), next < sql.size() && sql[next] == QLatin1Char('(')});
+            i = end - 1;
+        }
+    }
+    return quote.isNull() && depth == 0;
+}
+
+}  // namespace
+
+QString PagedRows::CountStatement(const QString& text, DbKind kind)
 {
     // Counting needs no order: without it the engine need not walk an index or sort.
     const int at = TrailingOrderAt(text);
-    return QStringLiteral("SELECT COUNT(*) FROM (") + (at < 0 ? text : text.left(at)) + QStringLiteral(") cnt");
+    const QString unordered = at < 0 ? text : text.left(at);
+
+    QList<TopWord> words;
+    QList<int> commas;
+    const bool parsed = topLevelWords(unordered, &words, &commas);
+    int from = -1;
+    bool plain = parsed && !words.isEmpty() && words.first().text == QLatin1String("select");
+    for (int i = 1; plain && i < words.size(); ++i) {
+        const TopWord& w = words[i];
+        static const QSet<QString> grouping{
+            QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
+            QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("limit"), QStringLiteral("offset"),
+            QStringLiteral("rows"), QStringLiteral("fetch"), QStringLiteral("first"), QStringLiteral("skip"),
+            QStringLiteral("top"), QStringLiteral("window")};
+        static const QSet<QString> aggregates{
+            QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
+            QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("list"), QStringLiteral("group_concat")};
+        if (grouping.contains(w.text))
+            plain = false;
+        else if (from < 0 && w.call && aggregates.contains(w.text))
+            plain = false;   // an aggregate in the select list makes one row of many
+        else if (from < 0 && w.text == QLatin1String("from"))
+            from = w.at;
+    }
+    // One row per row of its FROM and WHERE: those alone are counted, so the select list (whose
+    // expressions a derived table would have to name) is never read.
+    if (plain && from > 0)
+        return QStringLiteral("SELECT COUNT(*) ") + unordered.mid(from);
+
+    // Otherwise the statement itself is counted. The server kind needs a name for every column
+    // of a derived table, so its columns are named in the table's column list.
+    QString names;
+    if (kind == DbKind::Fdb && parsed && !words.isEmpty() && words.first().text == QLatin1String("select")) {
+        int selectEnd = unordered.size();
+        for (const TopWord& w : words)
+            if (w.text == QLatin1String("from")) {
+                selectEnd = w.at;
+                break;
+            }
+        int items = 1;
+        for (int c : commas)
+            if (c < selectEnd)
+                ++items;
+        const QString list = unordered.mid(words.first().at + 6, selectEnd - words.first().at - 6);
+        static const QRegularExpression star(QStringLiteral("(^|[,.\\s])\\*\\s*(,|$)"));
+        if (!star.match(list.trimmed()).hasMatch()) {
+            QStringList columns;
+            for (int i = 1; i <= items; ++i)
+                columns << QStringLiteral("c") + QString::number(i);
+            names = QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+    }
+    return QStringLiteral("SELECT COUNT(*) FROM (") + unordered + QStringLiteral(") cnt") + names;
 }
 
 // Orders that may tie are not mirrored: tied rows need not come back in the mirrored order. An

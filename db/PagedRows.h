@@ -19,6 +19,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include "db/SqlDialect.h"
+
 class DbConnection;
 class QSqlError;
 
@@ -58,10 +60,17 @@ public:
     void KeepPage(qint64 page, QVector<Row> rows) const;
     // Reads `want` rows of the statement as it is now from row `skip` on, in the statement's
     // order; `live` is the number of rows the statement gives now (for reading from the end).
+    // False when the statement fails; LastReadError() then says why.
     bool ReadWindow(qint64 skip, qint64 want, qint64 live, QVector<Row>* out) const;
+    // Why the last window that could not be read failed (the connection's text); empty when
+    // every window since opening was read.
+    QString LastReadError() const { return readError_; }
 
-    // "SELECT COUNT(*) FROM (statement without its trailing order) cnt".
-    static QString CountStatement(const QString& text);
+    // The statement that counts the rows of `text` (its trailing order left out): "SELECT
+    // COUNT(*) FROM ..." over its own FROM and WHERE when each of those rows is one row of the
+    // result, else over the statement as a derived table whose columns get names on the server
+    // kind (which refuses unnamed expression columns there).
+    static QString CountStatement(const QString& text, DbKind kind);
     // Where the ORDER BY at the end of a statement starts; -1 when there is none, or when
     // something that depends on the order follows it (a row limit).
     static int TrailingOrderAt(const QString& text);
@@ -83,4 +92,5 @@ private:
     bool paged_ = false;
     mutable QHash<qint64, QVector<Row>> pages_;
     mutable QList<qint64> pageOrder_;   // least recently used first
+    mutable QString readError_;
 };

@@ -56,6 +56,9 @@ public:
     bool Close();
     bool IsOpen() const { return open_; }
     QString LastError() const { return lastError_; }
+    // Why rows of a long result that were asked for could not be read (the page's statement
+    // failed); empty while every page asked for was read. Moves to such rows fail.
+    QString ReadError() const { return open_ ? rows_.LastReadError() : QString(); }
     // What kind of failure the last engine error was (None after a success or a fixed text).
     EngineFault LastFault() const { return lastFault_; }
     QString Source() const { return source_; }

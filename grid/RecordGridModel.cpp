@@ -58,6 +58,7 @@ void RecordGridModel::SetRecordset(Recordset* records)
     dropCount();
     records_ = records ? records : own_.get();
     statement_.clear();
+    failure_.clear();
     count_ = 0;
     readRows_.clear();
     selection_ = Selection{};
@@ -82,6 +83,17 @@ QString RecordGridModel::CountingLabel()
     return QStringLiteral("正在统计记录数…");
 }
 
+QString RecordGridModel::FailedLabel(const QString& reason)
+{
+    return QStringLiteral("查询失败：") + reason;
+}
+
+QString RecordGridModel::CountFailedLabel(qint64 listed, const QString& reason)
+{
+    return FailedLabel(QStringLiteral("未能统计记录数，已列出前 ") + QString::number(listed) + QStringLiteral(" 条。")
+                       + reason);
+}
+
 QString RecordGridModel::OrderByKeyDesc(const QString& keyColumn)
 {
     return QStringLiteral(" order by ") + keyColumn + QStringLiteral(" DESC");
@@ -94,25 +106,60 @@ QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};
+    failure_.clear();
     query_ = query;
     if (records_->IsOpen())
         records_->Close();
     statement_ = query + orderClause;
     DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
-    // A failed open leaves the text in the record set's last error and lists nothing.
-    if (records_->Open(statement_, connection, Recordset::Counting::Later)) {
+    // A failed open lists nothing and says why, never that nothing was found.
+    const bool opened = records_->Open(statement_, connection, Recordset::Counting::Later);
+    if (opened) {
         count_ = std::clamp<qint64>(records_->RecordCount(), 0, std::numeric_limits<int>::max());
         if (records_->CountPending()) {
             if (!counter_) {
                 counter_ = new RowCounter(this);
                 connect(counter_, &RowCounter::Counted, this,
-                        [this](quint64 ticket, qint64 count, const QString&) { countArrived(ticket, count); });
+                        [this](quint64 ticket, qint64 count, const QString& error) { countArrived(ticket, count, error); });
             }
             ticket_ = counter_->Start(connection, ListCountStatement(statement_, connection));
         }
     }
     endResetModel();
+    if (!opened) {
+        fail(FailedLabel(records_->LastError()));
+        return failure_;
+    }
     return ticket_ ? CountingLabel() : CountLabel(count_);
+}
+
+void RecordGridModel::fail(const QString& text) const
+{
+    if (!failure_.isEmpty())
+        return;   // the first failure of a fill is the one reported
+    failure_ = text;
+    emit const_cast<RecordGridModel*>(this)->readFailed(text);
+}
+
+// Rows that could not be read show empty: the list says so once, after the paint that met them.
+void RecordGridModel::noteReadError() const
+{
+    if (!failure_.isEmpty())
+        return;
+    const QString error = records_->ReadError();
+    if (error.isEmpty())
+        return;
+    const QString text = FailedLabel(QStringLiteral("部分记录未能读取。") + error);
+    failure_ = text;
+    const QString statement = statement_;
+    auto* self = const_cast<RecordGridModel*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self, statement, text] {
+            if (self->statement_ == statement && self->failure_ == text)
+                emit self->readFailed(text);
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordGridModel::dropCount()
@@ -122,7 +169,7 @@ void RecordGridModel::dropCount()
     ticket_ = 0;
 }
 
-void RecordGridModel::countArrived(quint64 ticket, qint64 count)
+void RecordGridModel::countArrived(quint64 ticket, qint64 count, const QString& error)
 {
     if (ticket != ticket_)
         return;   // a count of an earlier list
@@ -133,10 +180,17 @@ void RecordGridModel::countArrived(quint64 ticket, qint64 count)
         // The count could not be taken beside the list (its connection failed): take it here.
         DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
         Recordset counted;
-        if (counted.Open(ListCountStatement(statement_, connection), connection, true))
+        QString why = error;
+        if (counted.Open(ListCountStatement(statement_, connection), connection, true) && !counted.IsEOF())
             count = counted.GetField(0).toLongLong();
-        if (count < 0)
-            count = count_;   // still unknown: the rows read stay listed
+        else if (!counted.LastError().isEmpty())
+            why = counted.LastError();
+        if (count < 0) {
+            // Still unknown: the rows read stay listed and scrollable, and the list says that
+            // they may not be all.
+            fail(CountFailedLabel(count_, why));
+            return;
+        }
     }
     setCount(count);
 }
@@ -169,6 +223,7 @@ void RecordGridModel::Clear()
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};
+    failure_.clear();
     query_.clear();
     statement_.clear();
     if (records_->IsOpen())
@@ -197,7 +252,9 @@ QString RecordGridModel::readField(int row, int field) const
         return {};
     if (!records_->Move(row - 1) || records_->IsEOF())
         return {};
-    return records_->GetText(field);
+    const QString text = records_->GetText(field);
+    noteReadError();
+    return text;
 }
 
 const RecordGridModel::ReadRow* RecordGridModel::readRow(int row) const
@@ -215,6 +272,7 @@ const RecordGridModel::ReadRow* RecordGridModel::readRow(int row) const
             r.texts.append(records_->GetText(f));
         if (rule_)
             r.colour = rule_(r.texts);
+        noteReadError();
     }
     if (readRows_.size() >= kReadRowLimit)
         readRows_.clear();

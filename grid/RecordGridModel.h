@@ -103,6 +103,13 @@ public:
     static QString CountLabel(qint64 count);
     // What the count label says while the count is being taken.
     static QString CountingLabel();
+    // What a list says when its statement failed: "查询失败：" + why.
+    static QString FailedLabel(const QString& reason);
+    // What a list says when its rows are listed but their count could not be taken.
+    static QString CountFailedLabel(qint64 listed, const QString& reason);
+    // Why the last fill could not list everything (its statement, its count or a page of its
+    // rows failed), as FailedLabel / CountFailedLabel give it; empty while nothing failed.
+    QString Failure() const { return failure_; }
     // " order by " + key + " DESC": newest record first.
     static QString OrderByKeyDesc(const QString& keyColumn);
     // Forgets every row read and asks the view to paint again.
@@ -152,6 +159,10 @@ signals:
     void frozenBottomRowsChanged(int n);
     // The exact count of the last fill arrived (the rows are listed already).
     void recordCountKnown(qint64 count);
+    // A read of the last fill failed: its statement (then it lists nothing), its count (the
+    // rows read stay listed) or rows asked for later. `text` is what the list says (Failure()).
+    // Reported once per fill; a failure met while painting is reported after the paint.
+    void readFailed(const QString& text);
 
 private:
     struct Cell {
@@ -166,7 +177,9 @@ private:
     };
 
     bool recordsCurrent() const;
-    void countArrived(quint64 ticket, qint64 count);
+    void countArrived(quint64 ticket, qint64 count, const QString& error);
+    void fail(const QString& text) const;
+    void noteReadError() const;
     void setCount(qint64 count);
     void dropCount();
     QString readField(int row, int field) const;
@@ -186,6 +199,7 @@ private:
     qint64 count_ = 0;
     RowCounter* counter_ = nullptr;   // made on the first count
     quint64 ticket_ = 0;              // the count awaited; 0 when none
+    mutable QString failure_;         // why the last fill could not list everything
     RowColourRule rule_;
     int captionColumn_ = 2;
     mutable QHash<int, ReadRow> readRows_;   // VisibleRows: rows painted since the last fill

@@ -22,15 +22,20 @@ QString SuggestionSql(const SuggestionSource& s, const QString& typed)
         + match + s.condition;
 }
 
-std::optional<QStringList> Suggestions(const SuggestionSource& source, const QString& typed)
+std::optional<QStringList> Suggestions(const SuggestionSource& source, const QString& typed, QString* error)
 {
+    if (error)
+        error->clear();
     if (!SuggestionTextLongEnough(typed))
         return std::nullopt;
     EnsureConnected();
     QStringList names;
     Recordset rs;
-    if (!rs.Open(SuggestionSql(source, typed), SharedDb().connection))
+    if (!rs.Open(SuggestionSql(source, typed), SharedDb().connection)) {
+        if (error)
+            *error = QStringLiteral("查询失败：") + rs.LastError();
         return names;
+    }
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
         names << rs.GetText(0);
     rs.Close();

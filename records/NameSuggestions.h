@@ -24,5 +24,7 @@ bool SuggestionTextLongEnough(const QString& typed);
 QString SuggestionSql(const SuggestionSource& source, const QString& typed);
 
 // The names to offer for a typed text, in the order the database returns them; nullopt while
-// the text is too short (the list then stays as it is). A query that fails offers nothing.
-std::optional<QStringList> Suggestions(const SuggestionSource& source, const QString& typed);
+// the text is too short (the list then stays as it is). A query that fails offers nothing and
+// puts "查询失败：" and why into *error (cleared otherwise), so the list can say so.
+std::optional<QStringList> Suggestions(const SuggestionSource& source, const QString& typed,
+                                       QString* error = nullptr);

@@ -49,9 +49,10 @@ SuggestionSource PartySuggestionSource(PartyBox box, const QStringList& excluded
     return {};
 }
 
-std::optional<QStringList> PartySuggestions(PartyBox box, const QString& typed, const QStringList& excluded)
+std::optional<QStringList> PartySuggestions(PartyBox box, const QString& typed, const QStringList& excluded,
+                                            QString* error)
 {
-    return Suggestions(PartySuggestionSource(box, excluded), typed);
+    return Suggestions(PartySuggestionSource(box, excluded), typed, error);
 }
 
 std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text, const QStringList& excluded)

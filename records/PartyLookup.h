@@ -31,7 +31,9 @@ enum class PartyBox { ListingNumber, ListingName, CustomerNumber, CustomerName }
 // Where a box's suggestions come from (the status exclusions kept with the listing boxes).
 SuggestionSource PartySuggestionSource(PartyBox box, const QStringList& excluded);
 // The names or numbers to offer for a typed text (nullopt while it is one byte or less).
-std::optional<QStringList> PartySuggestions(PartyBox box, const QString& typed, const QStringList& excluded);
+// A lookup that fails offers nothing and says why in *error (see Suggestions).
+std::optional<QStringList> PartySuggestions(PartyBox box, const QString& typed, const QStringList& excluded,
+                                            QString* error = nullptr);
 
 // The chosen listing: every column of its fyxx row by name (fy_id, fy_name, fy_zt, fy_lx,
 // fy_fjmj, ...) and the name of its building as "lp_name".

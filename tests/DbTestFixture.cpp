@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QDate>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include "admin/AppConfig.h"
@@ -97,6 +100,45 @@ bool MakeTestDatabase(DbKind kind, bool pictures, const QString& target, QString
     QFile::remove(target);
     if (!QFile::copy(templ, target)) {
         *error = QStringLiteral("cannot copy template to ") + target;
+        return false;
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return true;
+}
+
+bool MakeDemoDatabase(DbKind kind, int listings, const QString& target, QString* error)
+{
+    const QString ext = kind == DbKind::Mdb ? QStringLiteral("mdb") : QStringLiteral("fdb");
+    const QString tool = QStringLiteral(QM58_NEWFOLDER);
+    const QString base = QStringLiteral(QM58_TEST_TMP "/templates");
+    QDir().mkpath(base);
+    // The sample's dates follow the day it is made on; a newer tool may make another sample.
+    const QString stamp = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-')
+        + QString::number(QFileInfo(tool).lastModified().toSecsSinceEpoch());
+    const QString folder = base + QStringLiteral("/demo-%1-%2-%3-%4").arg(ext).arg(listings).arg(schemaHash(), stamp);
+    const QString made = folder + QStringLiteral("/房产中介.") + ext;
+    {
+        QLockFile lock(folder + QStringLiteral(".lock"));
+        lock.setStaleLockTime(300000);
+        if (!lock.lock()) {
+            *error = QStringLiteral("cannot lock the sample agency");
+            return false;
+        }
+        if (!QFile::exists(made)) {
+            QDir(folder).removeRecursively();
+            QProcess run;
+            run.start(tool, {QStringLiteral("--kind"), ext, QStringLiteral("--demo"), QString::number(listings), folder});
+            if (!run.waitForFinished(300000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+                run.kill();
+                *error = QStringLiteral("the folder tool failed: ") + QString::fromUtf8(run.readAllStandardError());
+                QDir(folder).removeRecursively();
+                return false;
+            }
+        }
+    }
+    QFile::remove(target);
+    if (!QFile::copy(made, target)) {
+        *error = QStringLiteral("cannot copy the sample agency to ") + target;
         return false;
     }
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);

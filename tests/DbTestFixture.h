@@ -82,6 +82,9 @@ protected:
 
 // Makes (or reuses) the template and copies it to target; true on success.
 bool MakeTestDatabase(DbKind kind, bool pictures, const QString& target, QString* error);
+// Copies the main database of a sample agency of `listings` listings, made by the folder tool
+// as an operator makes one (once per schema, tool and day), to target; true on success.
+bool MakeDemoDatabase(DbKind kind, int listings, const QString& target, QString* error);
 QString KindName(DbKind kind);
 QString KindName(const DbTarget& target);
 

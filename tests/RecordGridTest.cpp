@@ -691,16 +691,27 @@ TEST_P(RecordGridTest, CheaperCountOnlyWhereItIsTheSameCount)
         {QStringLiteral("Select a.fy_id from fyxx a INNER JOIN lpxx c ON a.lp_id=c.lp_id"), {}, 4},
         {QStringLiteral("Select c.lp_id from lpxx c LEFT JOIN fyxx a ON a.lp_id=c.lp_id"), {}, 4},
         {QStringLiteral("Select * from log"), {}, 0},
+        // Expressions, literals and iif in the select list: counted without the select list
+        // (the server kind names no column of a derived table for them).
+        {QStringLiteral("Select a.fy_id,(a.fy_name ") + conn().Dialect().ConcatOp()
+             + QStringLiteral(" '-' ") + conn().Dialect().ConcatOp()
+             + QStringLiteral(" a.fy_zt),iif(a.fy_zt='待售','是','否'),'x',c.lp_name from fyxx a INNER JOIN lpxx c "
+                              "ON a.lp_id=c.lp_id where a.fy_zt <> '已租'"),
+         {}, 4},
+        {QStringLiteral("Select (select count(*) from lpxx), a.fy_id from fyxx a where a.fy_id in (select fy_id from fyxx where fy_zt = '待售')"),
+         {}, 2},
+        // Many rows into fewer: the statement itself is counted, its columns named.
+        {QStringLiteral("Select distinct a.fy_zt, iif(a.fy_zt='待售','是','否') from fyxx a"), {}, 4},
+        {QStringLiteral("Select a.fy_zt, count(*) from fyxx a group by a.fy_zt"), {}, 4},
+        {QStringLiteral("Select count(*), 'x' from fyxx a"), {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
         const QString statement = ListCountStatement(c.query + order, conn());
-        if (c.cheaper.isEmpty())
-            EXPECT_TRUE(statement.startsWith(QStringLiteral("SELECT COUNT(*) FROM ("))) << statement.toStdString();
-        else
+        if (!c.cheaper.isEmpty())
             EXPECT_EQ(statement.simplified(), c.cheaper);
         EXPECT_EQ(scalar(statement), QString::number(c.count));
-        EXPECT_EQ(scalar(PagedRows::CountStatement(c.query + order)), QString::number(c.count));
+        EXPECT_EQ(scalar(PagedRows::CountStatement(c.query + order, kind())), QString::number(c.count));
     }
 }
 

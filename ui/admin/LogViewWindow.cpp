@@ -121,6 +121,11 @@ LogViewWindow::LogViewWindow(QWidget* parent)
         SetLabelText(resultLabel_, LogResultLabel(count));
     });
 
+    connect(grid_, &RecordGrid::ReadFailed, this, [this](const QString& label) {
+        resultFollowsCount_ = false;
+        SetLabelText(resultLabel_, label);
+    });
+
     grid_->Fill(kAllLogsQuery, kLogOrder);
 }
 
@@ -135,8 +140,11 @@ void LogViewWindow::Search()
     } else {
         grid_->Fill(plan.query, plan.order);
         resultFollowsCount_ = grid_->CountPending();
-        SetLabelText(resultLabel_, resultFollowsCount_ ? RecordGridModel::CountingLabel()
-                                                       : LogResultLabel(grid_->RecordCount()));
+        if (!grid_->Model()->Failure().isEmpty())
+            SetLabelText(resultLabel_, grid_->Model()->Failure());
+        else
+            SetLabelText(resultLabel_, resultFollowsCount_ ? RecordGridModel::CountingLabel()
+                                                           : LogResultLabel(grid_->RecordCount()));
     }
     searchButton_->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "grid/RecordGridModel.h"
 #include "records/listings/FollowUps.h"
 #include "records/listings/SelectedListing.h"
 #include "ui/listings/FollowUpListWindow.h"
@@ -40,9 +41,18 @@ void CountReminders(MainWindow& main)
     ReminderPanel* panel = main.Reminder();
     if (!panel)
         return;
-    const auto counts = CountReminderRows(QDateTime::currentDateTime(), CurrentReminderScope());
-    if (!counts)
+    QString error;
+    const auto counts = CountReminderRows(QDateTime::currentDateTime(), CurrentReminderScope(), &error);
+    if (!counts) {
+        // The panel says that the reminders could not be counted, never that there are none.
+        panel->SetSummary(QStringLiteral("<font color=red>") + RecordGridModel::FailedLabel(error).toHtmlEscaped()
+                          + QStringLiteral("</font>"));
+        panel->RentalButton()->setVisible(false);
+        panel->FollowUpButton()->setVisible(false);
+        panel->show();
+        panel->raise();
         return;
+    }
     panel->SetSummary(ReminderSummary(*counts));
     panel->RentalButton()->setVisible(counts->rentals > 0);
     panel->FollowUpButton()->setVisible(counts->followUps > 0);

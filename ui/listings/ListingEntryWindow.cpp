@@ -61,11 +61,11 @@ ListingEntryWindow::ListingEntryWindow(QWidget* parent)
     layout->setContentsMargins(6, 4, 6, 6);
     layout->addWidget(form_);
 
-    buildingList_ = new SuggestionBox(form_->Box(QStringLiteral("所在楼盘")), [](const QString& typed) {
-        return Suggestions({QStringLiteral("lpxx"), QStringLiteral("lp_name"), QStringLiteral("lp_py"), {}}, typed);
+    buildingList_ = new SuggestionBox(form_->Box(QStringLiteral("所在楼盘")), [](const QString& typed, QString* error) {
+        return Suggestions({QStringLiteral("lpxx"), QStringLiteral("lp_name"), QStringLiteral("lp_py"), {}}, typed, error);
     });
-    landlordList_ = new SuggestionBox(form_->Box(QStringLiteral("房东姓名")), [](const QString& typed) {
-        return Suggestions({QStringLiteral("fdxx"), QStringLiteral("fd_name"), QStringLiteral("fd_py"), {}}, typed);
+    landlordList_ = new SuggestionBox(form_->Box(QStringLiteral("房东姓名")), [](const QString& typed, QString* error) {
+        return Suggestions({QStringLiteral("fdxx"), QStringLiteral("fd_name"), QStringLiteral("fd_py"), {}}, typed, error);
     });
     connect(buildingList_, &SuggestionBox::picked, this, &ListingEntryWindow::TakeBuilding);
     connect(buildingList_, &SuggestionBox::left, this, &ListingEntryWindow::buildingLeft);

@@ -69,6 +69,8 @@ MatchWindow::MatchWindow(Side side, QWidget* parent) : QWidget(parent), side_(si
             SetLabelText(status_, label);
     });
 
+    connect(grid_, &RecordGrid::ReadFailed, this, [this](const QString& label) { SetLabelText(status_, label); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picker_);
     layout->addLayout(buttons);

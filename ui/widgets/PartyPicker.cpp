@@ -102,8 +102,8 @@ QLineEdit* PartyPicker::makeBox(PartyBox which, const QString& name, QWidget* gr
     box->setMaxLength(50);
     // Wide enough for a whole generated number ("FY" + 14 digits and a suffix).
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("FY20261213051907-99")) + 12);
-    auto* list = new SuggestionBox(box, [this, which](const QString& typed) {
-        return PartySuggestions(which, typed, excluded_);
+    auto* list = new SuggestionBox(box, [this, which](const QString& typed, QString* error) {
+        return PartySuggestions(which, typed, excluded_, error);
     });
     connect(list, &SuggestionBox::picked, this, [this, which](const QString& value) { choose(which, value); });
     connect(list, &SuggestionBox::left, this, [this, which](const QString& text) { choose(which, text); });

@@ -97,6 +97,11 @@ void PeriodStatsWindow::Run()
     last_ = RunPeriodStats(stats_, start_->date(), end_->date());
     RecordGridModel* grid = grid_->Model();
     grid->SetRows(1);
+    if (!last_.ok) {
+        // No rows and no totals: zeros would look like a period without business.
+        Messages::Show(this, Messages::HintTitle(), RecordGridModel::FailedLabel(last_.error), MessageIcon::Warning);
+        return;
+    }
     grid->SetRows(int(last_.rows.size()) + 2);
     int row = 1;
     for (const PeriodStatsRow& r : last_.rows) {
@@ -113,6 +118,4 @@ void PeriodStatsWindow::Run()
         grid->SetCellBold(row, i + 2, true);
         grid->SetCellColour(row, i + 2, kWhite);
     }
-    if (!last_.ok)
-        Messages::Show(this, Messages::HintTitle(), QStringLiteral("统计失败：") + last_.error, MessageIcon::Warning);
 }

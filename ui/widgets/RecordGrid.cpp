@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include "ui/widgets/MessageSeam.h"
+
 QColor WindowsColour(quint32 colour)
 {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
@@ -103,6 +105,19 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     connect(model_, &RecordGridModel::frozenBottomRowsChanged, this, &RecordGrid::updateFrozenRows);
     connect(model_, &RecordGridModel::recordCountKnown, this,
             [this](qint64 count) { emit RecordCountKnown(count, RecordGridModel::CountLabel(count)); });
+    // A read that failed is told to the operator who asked for the list, once per fill, after
+    // whatever is being done now (a fill in a constructor, a paint) is over.
+    connect(model_, &RecordGridModel::readFailed, this, [this](const QString& text) {
+        emit ReadFailed(text);
+        const QString statement = model_->CurrentQuery();
+        QMetaObject::invokeMethod(
+            this,
+            [this, text, statement] {
+                if (model_->Failure() == text && model_->CurrentQuery() == statement)
+                    Messages::Show(window(), Messages::HintTitle(), text, MessageIcon::Warning);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void RecordGrid::SetUp(const QList<Column>& columns, Mode mode)

@@ -28,6 +28,10 @@
 // list builds with SetRowMenu. A column given a widest text is at least as wide as that text
 // needs; when the columns then exceed the grid, it scrolls sideways instead of cutting them.
 //
+// A read that fails (the fill's statement, the count, a page of rows) is never shown as a shorter
+// or empty list: Fill returns "查询失败：…" for a failed statement, ReadFailed reports every kind
+// with the text for the status row, and the grid shows it in a message once per fill.
+//
 // The selection (SelectedKey, SelectionChanged) is the row the operator chose: a click, a key
 // press or an assistive technology selecting it. It is the row highlighted in the view, never
 // merely the view's current cell: getting the focus (back from a message box, say) does not
@@ -104,6 +108,9 @@ signals:
     void RowDoubleClicked(int row);
     // The exact count of the last fill arrived; `label` is its count label.
     void RecordCountKnown(qint64 count, const QString& label);
+    // A read of the last fill failed (its statement, its count or rows asked for later); `label`
+    // is what the list's status row says ("查询失败：…"). The grid also shows it in a message.
+    void ReadFailed(const QString& label);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

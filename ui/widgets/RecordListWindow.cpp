@@ -53,6 +53,8 @@ RecordListWindow::RecordListWindow(const Setup& setup, QWidget* parent)
         if (grid_->SelectedKey().isEmpty() && grid_->CurrentSelection().IsEmpty())
             SetLabelText(status_, label);
     });
+    // A failed read takes the status label whatever was chosen: the list is not what it seems.
+    connect(grid_, &RecordGrid::ReadFailed, this, [this](const QString& label) { SetLabelText(status_, label); });
     connect(grid_, &RecordGrid::SelectionChanged, this,
             [this](const QString& key, const QString& caption, const QString& detail) {
                 SetLabelText(status_, caption);

@@ -36,10 +36,18 @@ bool SuggestionBox::IsShown() const
 
 void SuggestionBox::Typed(const QString& text)
 {
-    const std::optional<QStringList> names = query_(text);
+    QString error;
+    const std::optional<QStringList> names = query_(text, &error);
     if (!names)
         return;
     clear();
+    if (!error.isEmpty()) {
+        auto* failed = new QListWidgetItem(error, this);
+        failed->setFlags(Qt::NoItemFlags);
+        failed->setToolTip(error);
+        showUnderBox();
+        return;
+    }
     addItems(*names);
     if (count() > 0) {
         showUnderBox();
@@ -52,7 +60,7 @@ void SuggestionBox::Typed(const QString& text)
 void SuggestionBox::Pick(int row)
 {
     QListWidgetItem* entry = item(row);
-    if (!entry)
+    if (!entry || !(entry->flags() & Qt::ItemIsEnabled))
         return;
     const QString name = entry->text();
     box_->setText(name);

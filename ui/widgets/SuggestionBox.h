@@ -17,7 +17,9 @@ class SuggestionBox : public QListWidget
     Q_OBJECT
 public:
     // The names to offer for a typed text; nullopt leaves the list as it is (too little typed).
-    using Query = std::function<std::optional<QStringList>(const QString& typed)>;
+    // A query that failed puts what to show into *error: the list then shows that one line,
+    // which cannot be picked, instead of looking as if nothing was found.
+    using Query = std::function<std::optional<QStringList>(const QString& typed, QString* error)>;
 
     // Serves `box`; the list is named after the box ("所在楼盘" → "所在楼盘列表").
     SuggestionBox(QLineEdit* box, Query query);
