@@ -46,3 +46,8 @@ EngineFault FaultOf(const QSqlError& e)
         return EngineFault::Locked;
     return EngineFault::Other;
 }
+
+QString ReadFailedText(const QString& reason)
+{
+    return QStringLiteral("查询失败：") + reason;
+}

@@ -19,6 +19,10 @@ enum class EngineFault {
 
 EngineFault FaultOf(const QSqlError& error);
 
+// What the program says of a read (a list, count, search, match, statistic or lookup) whose
+// statement failed: "查询失败：" and why, never an empty or shortened result.
+QString ReadFailedText(const QString& reason);
+
 namespace EngineFaultText {
 // The reason shown after "保存失败：" when another workstation holds the row.
 inline const QString Locked = QStringLiteral("另一工作站正在修改同一记录，请稍后再试。");

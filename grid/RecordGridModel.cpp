@@ -85,7 +85,7 @@ QString RecordGridModel::CountingLabel()
 
 QString RecordGridModel::FailedLabel(const QString& reason)
 {
-    return QStringLiteral("查询失败：") + reason;
+    return ReadFailedText(reason);
 }
 
 QString RecordGridModel::CountFailedLabel(qint64 listed, const QString& reason)

@@ -33,7 +33,7 @@ std::optional<QStringList> Suggestions(const SuggestionSource& source, const QSt
     Recordset rs;
     if (!rs.Open(SuggestionSql(source, typed), SharedDb().connection)) {
         if (error)
-            *error = QStringLiteral("查询失败：") + rs.LastError();
+            *error = ReadFailedText(rs.LastError());
         return names;
     }
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())

@@ -55,8 +55,11 @@ std::optional<QStringList> PartySuggestions(PartyBox box, const QString& typed, 
     return Suggestions(PartySuggestionSource(box, excluded), typed, error);
 }
 
-std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text, const QStringList& excluded)
+std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text, const QStringList& excluded,
+                                                QString* error)
 {
+    if (error)
+        error->clear();
     if (text.isEmpty() || (by != PartyBox::ListingNumber && by != PartyBox::ListingName))
         return std::nullopt;
     EnsureConnected();
@@ -66,8 +69,11 @@ std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text
     if (!rs.Open(QStringLiteral("select a.*,b.lp_name from fyxx a left join lpxx b on b.lp_id=a.lp_id where ")
                      + StatusExclusionSql(excluded, QStringLiteral("a.fy_zt")) + column + QStringLiteral(" =")
                      + SqlQuoted(text) + QStringLiteral(" order by a.fy_id"),
-                 SharedDb().connection))
+                 SharedDb().connection)) {
+        if (error)
+            *error = ReadFailedText(rs.LastError());
         return std::nullopt;
+    }
     rs.MoveFirst();
     if (rs.IsEOF())
         return std::nullopt;
@@ -78,8 +84,10 @@ std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text
     return listing;
 }
 
-std::optional<CustomerParty> FindCustomer(PartyBox by, const QString& text, bool countView)
+std::optional<CustomerParty> FindCustomer(PartyBox by, const QString& text, bool countView, QString* error)
 {
+    if (error)
+        error->clear();
     if (text.isEmpty() || (by != PartyBox::CustomerNumber && by != PartyBox::CustomerName))
         return std::nullopt;
     EnsureConnected();
@@ -89,8 +97,11 @@ std::optional<CustomerParty> FindCustomer(PartyBox by, const QString& text, bool
         Recordset rs;
         if (!rs.Open(QStringLiteral("select * from khxx where ") + column + QStringLiteral(" =") + SqlQuoted(text)
                          + QStringLiteral(" order by kh_id"),
-                     SharedDb().connection))
+                     SharedDb().connection)) {
+            if (error)
+                *error = ReadFailedText(rs.LastError());
             return std::nullopt;
+        }
         rs.MoveFirst();
         if (rs.IsEOF())
             return std::nullopt;

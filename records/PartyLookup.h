@@ -52,8 +52,10 @@ struct ListingParty
 
 // The listing whose number (box ListingNumber) or name (ListingName) is exactly `text` and
 // whose status is not excluded; the first by number when names repeat. nullopt when there is
-// none, it is excluded, or it cannot be read.
-std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text, const QStringList& excluded);
+// none, it is excluded, or it cannot be read; then *error says "查询失败：" and why, and is
+// empty otherwise.
+std::optional<ListingParty> FindPickableListing(PartyBox by, const QString& text, const QStringList& excluded,
+                                                QString* error = nullptr);
 
 // The chosen customer as the picker shows it.
 struct CustomerParty
@@ -72,5 +74,7 @@ struct CustomerParty
 // The customer whose number (CustomerNumber) or name (CustomerName) is exactly `text`; the
 // first by number when names repeat. With `countView` one contact view of the operator is
 // counted and the phone shown only when the count allows it ("查看超次" otherwise); without it
-// the phone is shown as stored (the view windows of stored records). nullopt when none.
-std::optional<CustomerParty> FindCustomer(PartyBox by, const QString& text, bool countView);
+// the phone is shown as stored (the view windows of stored records). nullopt when none, or when
+// the customer cannot be read: then *error says "查询失败：" and why (empty otherwise).
+std::optional<CustomerParty> FindCustomer(PartyBox by, const QString& text, bool countView,
+                                          QString* error = nullptr);

@@ -33,6 +33,7 @@
 #include "db/AppDatabase.h"
 #include "db/ListCount.h"
 #include "records/NameSuggestions.h"
+#include "records/PartyLookup.h"
 #include "ui/listings/FollowUpWindows.h"
 #include "ui/shell/ReminderPanel.h"
 #include "ui/admin/LogViewWindow.h"
@@ -535,6 +536,17 @@ TEST_P(ReadFailureTest, AMatchStatisticsReminderCountOrPickListThatFailsSaysSo)
         ASSERT_TRUE(names.has_value());
         EXPECT_TRUE(names->isEmpty());
         EXPECT_TRUE(error.startsWith(QStringLiteral("查询失败："))) << error.toStdString();
+    }
+    {
+        SCOPED_TRACE("picker lookup");
+        exec(QStringLiteral("DROP INDEX lpxx_name"));
+        dropColumn(QStringLiteral("lpxx"), QStringLiteral("lp_name"));
+        QString error;
+        EXPECT_FALSE(FindPickableListing(PartyBox::ListingNumber, QStringLiteral("FY1"), {}, &error).has_value());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("查询失败："))) << error.toStdString();
+        // Not found is no failure.
+        EXPECT_FALSE(FindCustomer(PartyBox::CustomerNumber, QStringLiteral("KH9"), false, &error).has_value());
+        EXPECT_EQ(error, QString());
     }
 }
 

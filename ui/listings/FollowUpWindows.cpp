@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "grid/RecordGridModel.h"
+#include "db/EngineText.h"
 #include "records/listings/FollowUps.h"
 #include "records/listings/SelectedListing.h"
 #include "ui/listings/FollowUpListWindow.h"
@@ -45,7 +45,7 @@ void CountReminders(MainWindow& main)
     const auto counts = CountReminderRows(QDateTime::currentDateTime(), CurrentReminderScope(), &error);
     if (!counts) {
         // The panel says that the reminders could not be counted, never that there are none.
-        panel->SetSummary(QStringLiteral("<font color=red>") + RecordGridModel::FailedLabel(error).toHtmlEscaped()
+        panel->SetSummary(QStringLiteral("<font color=red>") + ReadFailedText(error).toHtmlEscaped()
                           + QStringLiteral("</font>"));
         panel->RentalButton()->setVisible(false);
         panel->FollowUpButton()->setVisible(false);

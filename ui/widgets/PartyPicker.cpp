@@ -147,7 +147,10 @@ void PartyPicker::choose(PartyBox by, const QString& text)
 
 void PartyPicker::chooseListing(PartyBox by, const QString& text)
 {
-    const std::optional<ListingParty> found = FindPickableListing(by, text.trimmed(), excluded_);
+    QString error;
+    const std::optional<ListingParty> found = FindPickableListing(by, text.trimmed(), excluded_, &error);
+    if (!error.isEmpty())
+        Messages::Show(this, Messages::HintTitle(), error, MessageIcon::Warning);
     if (!found) {
         Box(by == PartyBox::ListingNumber ? PartyBox::ListingName : PartyBox::ListingNumber)->clear();
         ClearListing();
@@ -164,7 +167,10 @@ void PartyPicker::chooseListing(PartyBox by, const QString& text)
 
 void PartyPicker::chooseCustomer(PartyBox by, const QString& text)
 {
-    const std::optional<CustomerParty> found = FindCustomer(by, text.trimmed(), true);
+    QString error;
+    const std::optional<CustomerParty> found = FindCustomer(by, text.trimmed(), true, &error);
+    if (!error.isEmpty())
+        Messages::Show(this, Messages::HintTitle(), error, MessageIcon::Warning);
     if (!found) {
         Box(by == PartyBox::CustomerNumber ? PartyBox::CustomerName : PartyBox::CustomerNumber)->clear();
         ClearCustomer();
