@@ -122,9 +122,18 @@ TEST_P(RecordGridTest, EmptyOneRecordAndFailedQuery)
     EXPECT_EQ(model.CurrentQuery(), kQuery);
     EXPECT_EQ(model.Records().Source(), kQuery + kOrder);
 
-    // A query the engine refuses lists nothing.
-    EXPECT_EQ(model.Fill(QStringLiteral("Select no_such_column from log"), kOrder), QStringLiteral("未查询到记录"));
+    // A query the engine refuses lists nothing and says so: never "未查询到记录".
+    QStringList failures;
+    QObject::connect(&model, &RecordGridModel::readFailed, [&failures](const QString& text) { failures << text; });
+    const QString label = model.Fill(QStringLiteral("Select no_such_column from log"), kOrder);
+    EXPECT_TRUE(label.startsWith(QStringLiteral("查询失败："))) << label.toStdString();
+    EXPECT_GT(label.size(), 5);   // and why
+    EXPECT_EQ(failures, QStringList{label});
+    EXPECT_EQ(model.Failure(), label);
     EXPECT_EQ(model.rowCount(), 0);
+    // The next fill that works forgets the failure.
+    EXPECT_EQ(model.Fill(kQuery, kOrder), QStringLiteral("共 1 条记录"));
+    EXPECT_EQ(model.Failure(), QString());
 
     EXPECT_EQ(RecordGridModel::CountLabel(12345), QStringLiteral("共 12345 条记录"));
     EXPECT_EQ(RecordGridModel::OrderByKeyDesc(QStringLiteral("a.fy_id")), QStringLiteral(" order by a.fy_id DESC"));
