@@ -191,18 +191,25 @@ void PagedRows::KeepPage(qint64 page, QVector<Row> rows) const
         pages_.remove(pageOrder_.takeFirst());
 }
 
+QString PagedRows::WindowStatement(qint64 skip, qint64 want, qint64 live, bool* fromEnd) const
+{
+    *fromEnd = !reverse_.isEmpty() && !pending_ && skip >= live / 2;
+    QString text = *fromEnd ? reverse_ : text_;
+    const qint64 start = *fromEnd ? std::max<qint64>(0, live - (skip + want)) : skip;
+    if (conn_ && conn_->Kind() == DbKind::Fdb)
+        text += QStringLiteral(" ROWS %1 TO %2").arg(start + 1).arg(start + want);
+    else
+        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(start);
+    return text;
+}
+
 bool PagedRows::ReadWindow(qint64 skip, qint64 want, qint64 live, QVector<Row>* out) const
 {
     out->clear();
     if (!conn_ || want <= 0)
         return true;
-    const bool fromEnd = !reverse_.isEmpty() && !pending_ && skip >= live / 2;
-    QString text = fromEnd ? reverse_ : text_;
-    const qint64 start = fromEnd ? std::max<qint64>(0, live - (skip + want)) : skip;
-    if (conn_->Kind() == DbKind::Fdb)
-        text += QStringLiteral(" ROWS %1 TO %2").arg(start + 1).arg(start + want);
-    else
-        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(start);
+    bool fromEnd = false;
+    const QString text = WindowStatement(skip, want, live, &fromEnd);
     QSqlQuery q(conn_->Database());
     q.setForwardOnly(true);
     if (!q.exec(text)) {

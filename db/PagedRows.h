@@ -62,6 +62,9 @@ public:
     // order; `live` is the number of rows the statement gives now (for reading from the end).
     // False when the statement fails; LastReadError() then says why.
     bool ReadWindow(qint64 skip, qint64 want, qint64 live, QVector<Row>* out) const;
+    // The statement ReadWindow runs for these rows, as the engine takes it; *fromEnd when it
+    // reads them in the opposite order (they are to be turned round).
+    QString WindowStatement(qint64 skip, qint64 want, qint64 live, bool* fromEnd) const;
     // Why the last window that could not be read failed (the connection's text); empty when
     // every window since opening was read.
     QString LastReadError() const { return readError_; }

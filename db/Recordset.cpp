@@ -380,6 +380,37 @@ const QVector<Recordset::Row>* Recordset::fetchPage(qint64 page) const
     return rows_.CachedPage(page);
 }
 
+std::optional<Recordset::PageRead> Recordset::PageToRead(qint64 index) const
+{
+    if (!open_ || !rows_.Paged() || !slots_.empty() || !added_.isEmpty() || index < 0 || index >= baseCount())
+        return std::nullopt;
+    const int per = PagedRows::PageRows();
+    const qint64 page = index / per;
+    if (rows_.CachedPage(page))
+        return std::nullopt;
+    PageRead read;
+    read.page = page;
+    read.rows = std::min<qint64>(baseCount(), (page + 1) * per) - page * per;
+    read.statement = rows_.WindowStatement(page * per, read.rows, baseCount(), &read.fromEnd);
+    // The first pages, and the last ones of a list read from its end, cost the engine no
+    // skipping: they are read at once, as the first screen is.
+    const qint64 skipped = read.fromEnd ? baseCount() - (page * per + read.rows) : page * per;
+    if (skipped < 2 * qint64(per))
+        return std::nullopt;
+    return read;
+}
+
+bool Recordset::AdoptPage(const PageRead& read, QVector<PagedRows::Row> rows, const QString& statement)
+{
+    if (!open_ || source_ != statement || !rows_.Paged() || !slots_.empty() || !added_.isEmpty()
+        || qint64(rows.size()) != read.rows || (!rows.isEmpty() && rows.first().size() != names_.size()))
+        return false;
+    if (read.fromEnd)
+        std::reverse(rows.begin(), rows.end());
+    rows_.KeepPage(read.page, std::move(rows));
+    return true;
+}
+
 const Recordset::Row* Recordset::rowAt(qint64 index) const
 {
     if (index < 0 || index >= totalRows())

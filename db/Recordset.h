@@ -100,6 +100,23 @@ public:
     bool IsFieldEmpty(const QString& name);
     bool IsFieldEmpty(int index);
 
+    // Reading rows beside the window (see grid/RecordGridModel): the page that row `index` lies
+    // on, when it must still be read from the database, with the statement that reads it as the
+    // engine takes it. nullopt when the row is at hand, when the engine reaches its page without
+    // skipping rows (the first pages, and the last ones of a list read from its end), or when
+    // this record set deleted or added rows itself (its pages are then mapped and read here, on
+    // Move and GetField).
+    struct PageRead {
+        qint64 page = 0;
+        QString statement;
+        bool fromEnd = false;   // the rows come in the opposite order
+        qint64 rows = 0;        // rows the page holds
+    };
+    std::optional<PageRead> PageToRead(qint64 index) const;
+    // Takes the rows read for `read` into the page cache; false (and nothing kept) when they do
+    // not fit it (another statement, rows changed here, a short read).
+    bool AdoptPage(const PageRead& read, QVector<PagedRows::Row> rows, const QString& statement);
+
     // Searching, paging and saving.
     bool Find(const QString& criteria, bool backward = false);
     bool FindNext();

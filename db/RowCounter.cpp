@@ -1,18 +1,15 @@
 #include "db/RowCounter.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <ibase.h>
 #include <mutex>
-#include <sqlite3.h>
 
 #include "db/DbConnection.h"
 #include "db/EngineText.h"
+#include "db/SideConnection.h"
 
 namespace {
 
@@ -33,8 +30,7 @@ struct RowCounter::State {
     // The count the thread runs now, and how to interrupt it.
     quint64 running = 0;
     bool cancelled = false;
-    sqlite3* sqlite = nullptr;
-    std::uint32_t attachment = 0;
+    SideConnection::Interrupt interrupt;
 
     // With the mutex held, so the thread cannot close the connection meanwhile.
     void cancelRunning()
@@ -42,13 +38,7 @@ struct RowCounter::State {
         if (running == 0 || cancelled)
             return;
         cancelled = true;
-        if (sqlite)
-            sqlite3_interrupt(sqlite);
-        if (attachment) {
-            ISC_STATUS_ARRAY status;
-            isc_db_handle handle = attachment;
-            fb_cancel_operation(status, &handle, fb_cancel_raise);
-        }
+        interrupt.Raise();
     }
 };
 
@@ -109,12 +99,7 @@ void RowCounter::run()
     // costs the statement and not an attach; it is closed after a count that failed or was
     // cancelled, when the database changes, and after a while without counts, so an idle list
     // holds nothing open on the database.
-    std::unique_ptr<DbConnection> connection;
-    QString openText;
-    const auto close = [&] {
-        connection.reset();
-        openText.clear();
-    };
+    SideConnection side;
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
         const bool woken = s.wake.wait_for(lock, std::chrono::seconds(kIdleSeconds),
@@ -123,7 +108,7 @@ void RowCounter::run()
             break;
         if (!woken) {
             lock.unlock();
-            close();
+            side.Close();
             lock.lock();
             continue;
         }
@@ -137,29 +122,13 @@ void RowCounter::run()
 
         qint64 count = -1;
         QString error;
-        if (connection && (openText != connectionText || !connection->IsOpen()))
-            close();
-        if (!connection) {
-            connection = std::make_unique<DbConnection>();
-            if (connection->Open(connectionText)) {
-                openText = connectionText;
-            } else {
-                error = connection->LastError();
-                close();
-            }
-        }
+        DbConnection* connection = side.Ensure(connectionText, &error);
         bool go = connection != nullptr;
         {
             std::lock_guard<std::mutex> held(s.mutex);
             go = go && !s.cancelled;
-            if (go) {
-                const QVariant handle = connection->Database().driver()->handle();
-                if (connection->Kind() == DbKind::Mdb && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                    s.sqlite = *static_cast<sqlite3* const*>(handle.constData());
-                else if (connection->Kind() == DbKind::Fdb && handle.isValid()
-                         && handle.metaType().sizeOf() == int(sizeof(std::uint32_t)))
-                    s.attachment = *static_cast<const std::uint32_t*>(handle.constData());
-            }
+            if (go)
+                s.interrupt = side.InterruptHandle();
         }
         if (go) {
             QSqlQuery q(connection->Database());
@@ -173,12 +142,11 @@ void RowCounter::run()
         {
             // The handles go before the connection may, so no cancel can reach a closed one.
             std::lock_guard<std::mutex> held(s.mutex);
-            s.sqlite = nullptr;
-            s.attachment = 0;
+            s.interrupt = {};
             dropped = s.cancelled;
         }
         if (count < 0 || dropped)
-            close();
+            side.Close();
         lock.lock();
         dropped = dropped || s.cancelled || s.stopping;
         s.running = 0;
@@ -189,5 +157,5 @@ void RowCounter::run()
     }
     // The connection belongs to this thread: it is closed here.
     lock.unlock();
-    close();
+    side.Close();
 }

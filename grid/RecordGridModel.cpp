@@ -5,6 +5,7 @@
 
 #include "db/AppDatabase.h"
 #include "db/ListCount.h"
+#include "db/PageReader.h"
 #include "db/RowCounter.h"
 #include "grid/GridColours.h"
 
@@ -26,6 +27,70 @@ RecordGridModel::RecordGridModel(QObject* parent)
 RecordGridModel::~RecordGridModel()
 {
     dropCount();
+    dropPages();
+}
+
+void RecordGridModel::SetReadsBeside(bool on)
+{
+    beside_ = on;
+    if (!on)
+        dropPages();
+}
+
+void RecordGridModel::dropPages()
+{
+    ++listId_;
+    awaited_.clear();
+    if (pageReader_)
+        pageReader_->Drop();
+}
+
+bool RecordGridModel::awaitingPage(int row) const
+{
+    if (!beside_ || mode_ == Mode::Direct || !recordsCurrent())
+        return false;
+    const std::optional<Recordset::PageRead> read = records_->PageToRead(row - 1);
+    if (!read)
+        return false;
+    if (awaited_.contains(read->page))
+        return true;
+    auto* self = const_cast<RecordGridModel*>(this);
+    if (!pageReader_) {
+        self->pageReader_ = new PageReader(self);
+        connect(pageReader_, &PageReader::Read, self,
+                [self](quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error) {
+                    self->pageArrived(list, page, rows, error);
+                });
+    }
+    awaited_.insert(read->page, *read);
+    const DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
+    pageReader_->Request(connection, listId_, read->page, read->statement);
+    return true;
+}
+
+void RecordGridModel::pageArrived(quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error)
+{
+    if (list != listId_)
+        return;   // a page of an earlier list
+    const auto it = awaited_.constFind(page);
+    if (it == awaited_.constEnd())
+        return;
+    const Recordset::PageRead read = *it;
+    awaited_.erase(it);
+    if (!error.isEmpty()) {
+        fail(FailedLabel(QStringLiteral("部分记录未能读取。") + error));
+        return;
+    }
+    // Rows that no longer fit (the list changed its rows meanwhile) are read again when painted.
+    records_->AdoptPage(read, rows, statement_);
+    const qint64 per = PagedRows::PageRows();
+    const int first = int(std::min<qint64>(page * per, count_));
+    const int last = int(std::min<qint64>((page + 1) * per, count_)) - 1;
+    if (last < first)
+        return;
+    for (int r = first + 1; r <= last + 1; ++r)
+        readRows_.remove(r);
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void RecordGridModel::SetColumns(const QStringList& headers)
@@ -45,6 +110,7 @@ void RecordGridModel::SetMode(Mode mode)
     beginResetModel();
     mode_ = mode;
     dropCount();
+    dropPages();
     readRows_.clear();
     cells_.clear();
     count_ = 0;
@@ -56,6 +122,7 @@ void RecordGridModel::SetRecordset(Recordset* records)
 {
     beginResetModel();
     dropCount();
+    dropPages();
     records_ = records ? records : own_.get();
     statement_.clear();
     failure_.clear();
@@ -103,6 +170,7 @@ QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
 {
     beginResetModel();
     dropCount();
+    dropPages();
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};
@@ -220,6 +288,7 @@ void RecordGridModel::Clear()
 {
     beginResetModel();
     dropCount();
+    dropPages();
     readRows_.clear();
     count_ = 0;
     selection_ = Selection{};
@@ -468,6 +537,10 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const
         return {};
     const int row = index.row() + 1;
     const int column = index.column();
+    // A row whose page is being read beside the window shows empty cells in the stripes until
+    // the page arrives.
+    if ((role == Qt::DisplayRole || role == ColourRole) && column >= 1 && awaitingPage(row))
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant(uint(CurrentGridColours().RowColour(row)));
     switch (role) {
     case Qt::DisplayRole:
         return CellText(row, column);

@@ -41,6 +41,7 @@
 #include "db/Recordset.h"
 
 class DbConnection;
+class PageReader;
 class RowCounter;
 
 class RecordGridModel : public QAbstractTableModel {
@@ -83,6 +84,11 @@ public:
     void SetRowColourRule(RowColourRule rule);
     // Column whose text becomes the selection's caption (2, the name, in most lists).
     void SetCaptionColumn(int column) { captionColumn_ = column; }
+    // Whether the rows the view paints are read beside the window (the grid widget's choice):
+    // a page not read yet is asked of a PageReader and its cells are empty until it arrives, so
+    // dragging the scroll bar anywhere into a long list never waits for the engine. CellText,
+    // RowTexts and Select always read at once.
+    void SetReadsBeside(bool on);
 
     // ---- Filling from the record set (OnDemand and VisibleRows)
     // Closes the record set, reopens it on query + orderClause, lists its first rows and clears
@@ -178,6 +184,10 @@ private:
 
     bool recordsCurrent() const;
     void countArrived(quint64 ticket, qint64 count, const QString& error);
+    // VisibleRows/OnDemand painting: whether `row` waits for its page (asked for now if not yet).
+    bool awaitingPage(int row) const;
+    void pageArrived(quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error);
+    void dropPages();
     void fail(const QString& text) const;
     void noteReadError() const;
     void setCount(qint64 count);
@@ -200,6 +210,10 @@ private:
     RowCounter* counter_ = nullptr;   // made on the first count
     quint64 ticket_ = 0;              // the count awaited; 0 when none
     mutable QString failure_;         // why the last fill could not list everything
+    bool beside_ = false;
+    PageReader* pageReader_ = nullptr;   // made on the first page read beside the window
+    quint64 listId_ = 0;                 // this fill, as page reads know it
+    mutable QHash<qint64, Recordset::PageRead> awaited_;   // pages being read beside the window
     RowColourRule rule_;
     int captionColumn_ = 2;
     mutable QHash<int, ReadRow> readRows_;   // VisibleRows: rows painted since the last fill

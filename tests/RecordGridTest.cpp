@@ -346,6 +346,46 @@ TEST_P(RecordGridTest, WidgetLookHeaderMenuAndOnlyShownRowsRead)
     menu->close();
 }
 
+// A page in the middle of a long list, which the engine reaches only by skipping rows, is read
+// beside the window: the view paints it empty at once and fills it when the page arrives, in both
+// fill modes; CellText (what the windows' actions read) still reads at once, and a newer fill
+// drops a page still being read.
+TEST_P(RecordGridTest, MiddlePagesAreReadBesideTheWindow)
+{
+    const int n = 3000;
+    addLogRows(n);
+    for (const RecordGrid::Mode mode : {RecordGrid::Mode::OnDemand, RecordGrid::Mode::VisibleRows}) {
+        SCOPED_TRACE(int(mode));
+        RecordGrid grid(QStringLiteral("查看日志"));
+        grid.setGeometry(8, 8, 456, 410);
+        grid.SetUp({{QStringLiteral("信息"), 120}, {QStringLiteral("工号"), 50}, {QStringLiteral("名称"), 50},
+                    {QStringLiteral("日期"), 120}},
+                   mode);
+        ASSERT_EQ(fillCounted(*grid.Model(), kQuery, kOrder), QStringLiteral("共 3000 条记录"));
+        QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+        const int middle = n / 2;
+        const QModelIndex cell = grid.model()->index(middle - 1, 1);
+        EXPECT_EQ(grid.model()->data(cell).toString(), QString());   // not read on this thread
+        EXPECT_EQ(grid.model()->data(grid.model()->index(middle, 1)).toString(), QString());
+        ASSERT_TRUE(changed.wait(30000));
+        EXPECT_EQ(grid.model()->data(cell).toString(), expectedTexts(n - middle)[0]);
+        EXPECT_EQ(grid.model()->data(grid.model()->index(middle, 1)).toString(), expectedTexts(n - middle - 1)[0]);
+        // Another page further down: CellText reads it at once.
+        expectRow(*grid.Model(), middle + 700, n);
+        // The first screen is read at once, as when the list opened.
+        EXPECT_EQ(grid.model()->data(grid.model()->index(0, 1)).toString(), expectedTexts(n - 1)[0]);
+
+        // A page asked for and then overtaken by a new fill never lands on the new list.
+        const QModelIndex far = grid.model()->index(middle + 300, 1);
+        EXPECT_EQ(grid.model()->data(far).toString(), QString());
+        grid.Fill(QStringLiteral("Select log_info, czy_id, log_name, log_data from log where log_id < 0"), kOrder);
+        changed.clear();
+        QTest::qWait(300);
+        EXPECT_EQ(grid.model()->rowCount(), 0);
+        EXPECT_EQ(grid.Model()->Failure(), QString());
+    }
+}
+
 // Edit, view and delete act on the grid's selected key, so only the operator may set it: a
 // click, a key press or an assistive technology selecting a row. Getting the focus (back from
 // a message box, by the keyboard, ...) and refills choose nothing.

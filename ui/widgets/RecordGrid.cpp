@@ -75,6 +75,9 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     : QTableView(parent), model_(new RecordGridModel(this))
 {
     setAccessibleName(accessibleName);
+    // What the view paints of a long list is read beside the window: dragging the scroll bar
+    // anywhere never waits for the engine.
+    model_->SetReadsBeside(true);
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));
     applyLook(this);

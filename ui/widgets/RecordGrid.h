@@ -28,6 +28,9 @@
 // list builds with SetRowMenu. A column given a widest text is at least as wide as that text
 // needs; when the columns then exceed the grid, it scrolls sideways instead of cutting them.
 //
+// Rows the view paints from pages not read yet are read beside the window (PageReader) and show
+// empty until they arrive; CellText and the selection read at once.
+//
 // A read that fails (the fill's statement, the count, a page of rows) is never shown as a shorter
 // or empty list: Fill returns "查询失败：…" for a failed statement, ReadFailed reports every kind
 // with the text for the status row, and the grid shows it in a message once per fill.
