@@ -10,8 +10,6 @@
 #include "admin/AppConfig.h"
 #include "grid/SearchSql.h"
 
-class SqlDialect;
-
 inline const QString kListingListTitle = QStringLiteral("房源列表");
 // The key of the list's query: its order and the selected listing.
 inline const QString kListingListKey = QStringLiteral("a.fy_id");
