@@ -347,6 +347,8 @@ QString PlainSqlNumberUnits(const QString& x)
     replace(0xFF0B, "+");
     const QString t = QStringLiteral("ltrim(") + text + QStringLiteral(",' '||char(9,10,11,12,13,160,12288))");
     // s: the sign; u: the text after it; w: the digits before the point; f: those after it.
+    // "LIMIT 1" keeps SQLite from flattening the steps into one expression that would compute
+    // the same text many times over (twice as slow).
     return QStringLiteral(
                "(SELECT CASE WHEN w = '' AND f = '' THEN 0 WHEN length(ltrim(w,'0')) > 14 THEN NULL "
                "ELSE (CAST(ltrim(w,'0') AS INTEGER) * 10000 + CAST(substr(f || '0000',1,4) AS INTEGER) "
@@ -357,7 +359,7 @@ QString PlainSqlNumberUnits(const QString& x)
                "FROM (SELECT CASE WHEN substr(t,1,1) = '-' THEN -1 ELSE 1 END AS s, "
                "CASE WHEN substr(t,1,1) IN ('+','-') THEN substr(t,2) ELSE t END AS u "
                "FROM (SELECT ")
-        + t + QStringLiteral(" AS t)))))");
+        + t + QStringLiteral(" AS t LIMIT 1) LIMIT 1) LIMIT 1) LIMIT 1))");
 }
 
 QStringList NumberSchemaStatements(DbKind kind)
