@@ -15,6 +15,8 @@
 #include "records/listings/ListingRules.h"
 #include "records/listings/ListingStore.h"
 #include "records/matching/Matching.h"
+#include "ui/shell/NumberUpgradeWindow.h"
+#include "ui/widgets/MessageSeam.h"
 
 namespace {
 
@@ -83,6 +85,29 @@ protected:
                    "kh_zzj) VALUES (%1, %2, '求租', '', '0', '0', '0', '0', %3, '0', '0', '0')")
                      .arg(SqlQuoted(rowId("C", i)), SqlQuoted(rowId("客", i)), text));
         }
+    }
+
+    // The database as an earlier version left it: no number columns, triggers, indexes or
+    // reading functions; opened again afresh.
+    void takeNumbersAway()
+    {
+        const bool server = !isMdb();
+        for (const NumberTable& t : NumberTables()) {
+            exec(server ? u("DROP TRIGGER %1_numbers").arg(t.table) : u("DROP TRIGGER %1_numbers_insert").arg(t.table));
+            if (!server)
+                exec(u("DROP TRIGGER %1_numbers_update").arg(t.table));
+            for (const NumberColumn& c : t.columns) {
+                if (t.indexed)
+                    exec(u("DROP INDEX %1_%2").arg(t.table, c.number.mid(3)));
+                exec(u("ALTER TABLE %1 DROP %2%3").arg(t.table, server ? QString() : u("COLUMN "), c.number));
+            }
+        }
+        if (server) {
+            exec(u("DROP FUNCTION qm58_val"));
+            exec(u("DROP FUNCTION qm58_units"));
+        }
+        conn().Close();
+        ASSERT_TRUE(conn().Open(Dialect().ConnectionText(dbPath_))) << conn().LastError().toStdString();
     }
 
     QStringList listingsShown(const QString& condition)
@@ -248,24 +273,7 @@ TEST_P(NumberReadingTest, AListingSavedWithItsUnitIsFoundAtItsNumber)
 
 TEST_P(NumberReadingTest, ADatabaseMadeBeforeGetsItsNumbersAtTheNextStart)
 {
-    // Take the numbers away, as a database of an earlier version has none.
-    const bool server = !isMdb();
-    for (const NumberTable& t : NumberTables()) {
-        exec(server ? u("DROP TRIGGER %1_numbers").arg(t.table) : u("DROP TRIGGER %1_numbers_insert").arg(t.table));
-        if (!server)
-            exec(u("DROP TRIGGER %1_numbers_update").arg(t.table));
-        for (const NumberColumn& c : t.columns) {
-            if (t.indexed)
-                exec(u("DROP INDEX %1_%2").arg(t.table, c.number.mid(3)));
-            exec(u("ALTER TABLE %1 DROP %2%3").arg(t.table, server ? QString() : u("COLUMN "), c.number));
-        }
-    }
-    if (server) {
-        exec(u("DROP FUNCTION qm58_val"));
-        exec(u("DROP FUNCTION qm58_units"));
-    }
-    conn().Close();
-    ASSERT_TRUE(conn().Open(Dialect().ConnectionText(dbPath_))) << conn().LastError().toStdString();
+    takeNumbersAway();
     EXPECT_FALSE(NumberColumnsReady(conn()));
 
     // Rows written by the earlier version.
@@ -291,6 +299,28 @@ TEST_P(NumberReadingTest, ADatabaseMadeBeforeGetsItsNumbersAtTheNextStart)
     steps.clear();
     ASSERT_TRUE(UpgradeNumberColumns(conn(), [&steps](qint64 done, qint64 all) { steps.append({done, all}); }, &error));
     EXPECT_TRUE(steps.isEmpty());
+}
+
+TEST_P(NumberReadingTest, TheStartBringsAnOlderDatabaseUpToDateOrSaysWhyNot)
+{
+    takeNumbersAway();
+    storeTexts();
+    RecordingMessages messages;
+    if (isMdb()) {
+        // A database the program may not change: the start stops with the reason.
+        exec(u("PRAGMA query_only = ON"));
+        EXPECT_FALSE(BringNumberColumnsUpToDate());
+        ASSERT_EQ(messages.Entries().size(), 1);
+        EXPECT_EQ(messages.Last().title, u("提示"));
+        EXPECT_TRUE(messages.Last().text.startsWith(u("数据库升级失败："))) << messages.Last().text.toStdString();
+        EXPECT_FALSE(NumberColumnsReady(conn()));
+        exec(u("PRAGMA query_only = OFF"));
+        messages.Clear();
+    }
+    EXPECT_TRUE(BringNumberColumnsUpToDate());
+    EXPECT_TRUE(messages.Entries().isEmpty());
+    EXPECT_TRUE(NumberColumnsReady(conn()));
+    EXPECT_EQ(scalar(u("SELECT fy_zljgsz FROM fyxx WHERE fy_id = 'R00'")), u("30000000"));
 }
 
 QM58_KINDS_AND_SERVER(NumberReadingTest);
