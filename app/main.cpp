@@ -19,6 +19,7 @@
 #include "ui/shell/BackupRunner.h"
 #include "ui/shell/DesktopSetup.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/NumberUpgradeWindow.h"
 #include "ui/widgets/MessageSeam.h"
 
 namespace {
@@ -80,6 +81,12 @@ int main(int argc, char** argv)
         return 1;
     }
     StartupProbe::Mark("checked");
+    // A database made by an earlier version gets the numbers its lists search by, before any
+    // window searches them.
+    if (!BringNumberColumnsUpToDate()) {
+        CloseSharedDb();
+        return 1;
+    }
     // After the first connection: the client library installs its own handlers for these then.
     QuitOnSignals::Install();
 

@@ -114,7 +114,7 @@ void RangeSearch(benchmark::State& state)
         return;
     }
     const ListingSearchPlan plan =
-        BuildListingRangeSearch({{{1, 2, QStringLiteral("5")}, {6, 1, QStringLiteral("100")}}}, Dialect());
+        BuildListingRangeSearch({{{1, 2, QStringLiteral("5")}, {6, 1, QStringLiteral("100")}}});
     fillAndRead(state, plan.condition);
 }
 

@@ -88,10 +88,10 @@ void BM_Match(benchmark::State& state, DbKind kind)
     qint64 firstScreen = 0;   // ns, summed over the timed runs
     int runs = 0;
     auto once = [&] {
-        const auto query = ListingsForCustomerQuery(Buyer(), Dialect());
+        const QString query = ListingsForCustomerQuery(Buyer());
         QElapsedTimer t;
         t.start();
-        model.Fill(*query, kListingMatchOrder);
+        model.Fill(query, kListingMatchOrder);
         benchmark::DoNotOptimize(readScreen(model));
         firstScreen += t.nsecsElapsed();
         ++runs;
@@ -110,7 +110,7 @@ void BM_Engine(benchmark::State& state, DbKind kind)
 {
     useDataset(kind);
     const QSqlDatabase db = SharedDb().connection.Database();
-    const QString query = *ListingsForCustomerQuery(Buyer(), Dialect());
+    const QString query = ListingsForCustomerQuery(Buyer());
     const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
                                              : QStringLiteral(" LIMIT %1").arg(kScreenRows);
     qint64 found = 0;

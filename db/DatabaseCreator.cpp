@@ -11,6 +11,7 @@
 #include <ibase.h>
 
 #include "db/IscStatus.h"
+#include "db/NumberColumns.h"
 
 static void InitSchemaResources()
 {
@@ -241,6 +242,11 @@ bool CreateDatabase(const QString& path, SchemaPart part, const ServerCredential
     QStringList statements;
     if (!LoadStatements(kind, part, &statements, &message))
         return false;
+    // The numbers kept beside the listing's and customer's texts, and the reading they use,
+    // are written by the program (db/NumberColumns.h), which also brings older databases up to
+    // date with the same statements.
+    if (part == SchemaPart::Main)
+        statements += NumberSchemaStatements(kind);
 
     bool ok = false;
     if (kind == DbKind::Mdb) {

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Decimal.h"
+#include "db/NumberColumns.h"
 #include "db/SqlTranslator.h"
 #include "db/StatementWatchdog.h"
 
@@ -25,60 +27,35 @@ namespace {
 QAtomicInt connectionCounter;
 QAtomicInt lockWaitMs = 5000;
 
-// The desktop engine's val(): the leading decimal number of a text (blanks ignored), 0 when none.
+// The one reading of a stored number text (db/NumberColumns.h): the number the text begins
+// with, 0 when none (NULL included), to four places; nullopt past 14 digits before the point.
+std::optional<qint64> leadingUnits(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return 0;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return NumberUnits(Decimal::Leading(QString::fromUtf8(text ? text : "")));
+}
+
+// qm58_units(): the reading in ten-thousandths, as the server kind's stored function gives it.
+void sqliteUnits(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (const auto units = leadingUnits(argv[0]))
+        sqlite3_result_int64(ctx, *units);
+    else
+        sqlite3_result_null(ctx);
+}
+
+// val(): the same reading as a number, whole numbers as integers.
 void sqliteVal(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL) {
+    const auto units = leadingUnits(argv[0]);
+    if (!units)
         sqlite3_result_null(ctx);
-        return;
-    }
-    if (type == SQLITE_INTEGER) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        return;
-    }
-    if (type == SQLITE_FLOAT) {
-        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    QByteArray digits;
-    bool seenDigit = false, seenPoint = false, seenExp = false;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const char c = *p;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            continue;
-        if (c >= '0' && c <= '9') {
-            digits += c;
-            seenDigit = true;
-        } else if ((c == '+' || c == '-') && (digits.isEmpty() || digits.endsWith('e'))) {
-            digits += c;
-        } else if (c == '.' && !seenPoint && !seenExp) {
-            digits += c;
-            seenPoint = true;
-        } else if ((c == 'e' || c == 'E') && seenDigit && !seenExp && p[1] != '\0') {
-            digits += 'e';
-            seenExp = true;
-        } else {
-            break;
-        }
-    }
-    while (!digits.isEmpty() && (digits.endsWith('e') || digits.endsWith('+') || digits.endsWith('-')))
-        digits.chop(1);
-    if (!seenDigit) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    bool ok = false;
-    if (!seenPoint && !seenExp) {
-        const qlonglong v = digits.toLongLong(&ok);
-        if (ok) {
-            sqlite3_result_int64(ctx, v);
-            return;
-        }
-    }
-    const double d = digits.toDouble(&ok);
-    sqlite3_result_double(ctx, ok ? d : 0.0);
+    else if (*units % 10000 == 0)
+        sqlite3_result_int64(ctx, *units / 10000);
+    else
+        sqlite3_result_double(ctx, double(*units) / 10000.0);
 }
 
 // SQLite's busy handler: waits for the file another connection holds, in short steps, until
@@ -256,9 +233,12 @@ bool DbConnection::Open(const QString& connectionText)
             sqliteHandle_ = h;
             if (h)
                 sqlite3_busy_handler(h, waitForFile, nullptr);
-            if (h)
+            if (h) {
                 sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sqliteVal, nullptr, nullptr);
+                sqlite3_create_function(h, "qm58_units", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        sqliteUnits, nullptr, nullptr);
+            }
         }
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name_);

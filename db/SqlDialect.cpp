@@ -79,30 +79,28 @@ QString SqlDialect::NumericCast(const QString& x) const
 {
     switch (kind_) {
     case DbKind::Mdb: return QStringLiteral("val(") + x + QStringLiteral(")");
-    case DbKind::Fdb:
-        return QStringLiteral("CAST(iif(") + x + QStringLiteral(" = '',0,") + x
-            + QStringLiteral(") AS ") + QLatin1String(kServerDecimal) + QStringLiteral(")");
+    case DbKind::Fdb: return QStringLiteral("qm58_val(") + x + QStringLiteral(")");
     default: return {};
     }
 }
 
 QString SqlDialect::NumberCompareHead(const QString& column) const
 {
-    return IsMdb() ? QStringLiteral(" val(") + column
-                   : QStringLiteral("CAST(") + column + QStringLiteral(" AS ") + QLatin1String(kServerDecimal);
+    switch (kind_) {
+    case DbKind::Mdb: return QStringLiteral(" val(") + column;
+    case DbKind::Fdb: return QStringLiteral("qm58_val(") + column;
+    default: return {};
+    }
+}
+
+QString SqlDialect::NumberUnits(const QString& x) const
+{
+    return kind_ == DbKind::None ? QString() : QStringLiteral("qm58_units(") + x + QStringLiteral(")");
 }
 
 QString SqlDialect::SumOf(const QString& column) const
 {
-    if (IsMdb())
-        return QStringLiteral("sum(val(") + column + QStringLiteral("))");
-    // Firebird refuses to cast '' or 'abc' and fails the whole query; only plain numbers are
-    // cast, anything else counts 0. In SIMILAR TO a point is an ordinary character and a minus
-    // needs its escape.
-    const QString trimmed = QStringLiteral("TRIM(") + column + QStringLiteral(")");
-    return QStringLiteral("sum(CASE WHEN ") + trimmed
-        + QStringLiteral(" SIMILAR TO '!-?([0-9]+(.[0-9]*)?|.[0-9]+)' ESCAPE '!' THEN CAST(") + trimmed
-        + QStringLiteral(" AS ") + QLatin1String(kServerDecimal) + QStringLiteral(") ELSE 0 END)");
+    return kind_ == DbKind::None ? QString() : QStringLiteral("sum(") + NumberUnits(column) + QStringLiteral(")");
 }
 
 QString SqlDialect::DateLiteral(const QDateTime& t) const

@@ -11,7 +11,7 @@ struct ServerCredentials {
     QString password = QStringLiteral("gondolier");
 };
 
-// The decimal the server kind casts number texts to: a bare DECIMAL is DECIMAL(9,0) there,
+// The decimal of the server kind's number reading: a bare DECIMAL is DECIMAL(9,0) there,
 // which rounds 89.5 to 90 and overflows above 2,147,483,647; four decimals keep areas,
 // prices and money exact as typed.
 inline constexpr const char* kServerDecimal = "DECIMAL(18,4)";
@@ -40,12 +40,19 @@ public:
     QString CurrentDate() const;         // "date()" / "current_date"
     // Fragment 4: text concatenation operator.
     QString ConcatOp() const;            // "+" / "||"
-    // Fragment 5: text to number.
+    // Fragment 5: a stored number text read as the number it begins with, 0 when none (empty
+    // and NULL included), to four places: "3000元" is 3000, "abc" 0, "1e3" 1. The same reading
+    // on both kinds (db/NumberColumns.h): val() on the desktop kind, qm58_val() (DECIMAL(18,4))
+    // on the server kind; neither fails on any text.
     QString NumericCast(const QString& expr) const;
-    // Fragment 6: number comparison head, to be followed by ") = ", ") < " or ") > ".
+    // Fragment 6: number comparison head, to be followed by ") = ", ") < " or ") > ": the same
+    // reading.
     QString NumberCompareHead(const QString& column) const;
-    // Fragment 7: sum of a text column of amounts; on the server kind a text that is empty,
-    // NULL or no number counts 0 instead of failing the query.
+    // The same reading in ten-thousandths, a 64-bit integer: exact in comparisons and sums on
+    // both kinds ("89.5" is 895000).
+    QString NumberUnits(const QString& expr) const;
+    // Fragment 7: sum of a text column of amounts, by the same reading, in ten-thousandths
+    // (FromNumberUnits turns the result into the figure): no text fails it on either kind.
     QString SumOf(const QString& column) const;
     // Fragment 8: a date-time literal.
     QString DateLiteral(const QDateTime& t) const;

@@ -2,6 +2,7 @@
 
 #include "core/Decimal.h"
 #include "db/AppDatabase.h"
+#include "db/NumberColumns.h"
 #include "db/Recordset.h"
 #include "db/SqlDialect.h"
 #include "grid/SearchSql.h"
@@ -33,7 +34,7 @@ PeriodStatsResult RunPeriodStats(const PeriodStats& stats, const QDate& start, c
             PeriodStatsRow row;
             row.operatorName = rs.GetText(0);
             for (int i = 0; i < stats.sums.size(); ++i) {
-                const Decimal sum = Decimal::Leading(rs.GetText(i + 1));
+                const Decimal sum = FromNumberUnits(rs.GetText(i + 1));
                 row.sums << sum.Plain();
                 totals[i] = totals[i] + sum;
             }

@@ -11,9 +11,9 @@
 //     // deal statistics: {"甲方佣金",68,{"zs_jfyj"}}, ..., {"佣金合计",68,{"zs_jfyj","zs_yfyj"}}
 //     PeriodStatsResult r = RunPeriodStats(s, from, to);
 //
-// A stored amount that is empty or NULL counts as 0 on both kinds; one that is not a number
-// counts as its leading number on the desktop kind and as 0 on the server kind, instead of
-// making the server's cast fail the whole statistics.
+// A stored amount counts as the number its text begins with, 0 when none (empty and NULL
+// included), the same on both kinds; the sums are exact to four places (taken in
+// ten-thousandths, see db/NumberColumns.h).
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -1,6 +1,9 @@
 -- Main database, server kind (Firebird 3, created with DEFAULT CHARACTER SET UTF8).
 -- Statements end with a semicolon at the end of a line; the creator splits on that.
 -- Column order is significant: lists read rows by position.
+-- The numbers kept beside the listing's and customer's number texts (columns ending in "sz",
+-- their triggers and indexes) and the functions qm58_units and qm58_val are added after this
+-- file by the program (db/NumberColumns.cpp), which also adds them to older databases.
 
 CREATE TABLE czy (
     czy_id VARCHAR(20) NOT NULL PRIMARY KEY,
@@ -321,8 +324,7 @@ CREATE DESCENDING INDEX ldxx_key_desc ON ldxx (ld_id);
 CREATE INDEX ldxx_fy ON ldxx (fy_id);
 CREATE INDEX ldxx_djylrq ON ldxx (ld_djylrq);
 CREATE INDEX ldxx_open ON ldxx (ld_zt, ld_djylrq);
--- A reservation without a deposit stores no amount: the deposit statistics cast ld_djje
--- to a number without a guard, and Firebird refuses to cast an empty text.
+-- A reservation without a deposit stores no amount (NULL, not an empty text).
 CREATE TRIGGER ldxx_empty_deposit FOR ldxx ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN IF (TRIM(NEW.ld_djje) = '') THEN NEW.ld_djje = NULL; END;
 
 CREATE TABLE kfxx (

@@ -1,6 +1,9 @@
 -- Main database, desktop kind (SQLite). Date-times are stored as text yyyy-MM-dd HH:mm:ss.
 -- Statements end with a semicolon at the end of a line; the creator splits on that.
 -- Column order is significant: lists read rows by position.
+-- The numbers kept beside the listing's and customer's number texts (columns ending in "sz",
+-- their triggers and indexes) are added after this file by the program
+-- (db/NumberColumns.cpp), which also adds them to older databases.
 
 CREATE TABLE czy (
     czy_id TEXT NOT NULL PRIMARY KEY,

@@ -8,23 +8,26 @@ TEST_P(DbFragments, NumericCastAndSumOfTextAmounts)
     const SqlDialect& d = Dialect();
     exec(QStringLiteral("INSERT INTO kfxx (kf_id, kf_kff) VALUES ('K1', '50')"));
     exec(QStringLiteral("INSERT INTO kfxx (kf_id, kf_kff) VALUES ('K2', '12')"));
+    // In ten-thousandths.
     EXPECT_EQ(scalar(QStringLiteral("select ") + d.SumOf(QStringLiteral("kf_kff")) + QStringLiteral(" from kfxx")),
-              QStringLiteral("62"));
+              QStringLiteral("620000"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from kfxx where ") + d.NumberCompareHead(QStringLiteral("kf_kff"))
                      + QStringLiteral(") > 20 ")),
               QStringLiteral("1"));
-    // Only the guarded cast takes an empty amount as 0.
+    // An empty amount reads 0.
     exec(QStringLiteral("INSERT INTO kfxx (kf_id, kf_kff) VALUES ('K3', '')"));
     EXPECT_EQ(scalar(QStringLiteral("select ") + d.NumericCast(QStringLiteral("kf_kff"))
                      + QStringLiteral(" from kfxx where kf_id='K3'")),
               QStringLiteral("0"));
-    if (isMdb()) {
-        // The desktop engine's val(): leading number of the text, 0 when there is none.
-        EXPECT_EQ(scalar(QStringLiteral("select val('12.5abc')")), QStringLiteral("12.5"));
-        EXPECT_EQ(scalar(QStringLiteral("select val('abc')")), QStringLiteral("0"));
-        EXPECT_EQ(scalar(QStringLiteral("select val(' 1 2')")), QStringLiteral("12"));
-        EXPECT_EQ(scalar(QStringLiteral("select val('-3.25e2x')")), QStringLiteral("-325"));
-    }
+    // The leading number of the text, 0 when there is none; the number ends at a blank or an "e".
+    const auto read = [&](const char* text) {
+        return scalar(QStringLiteral("select ") + d.NumericCast(SqlQuoted(QString::fromUtf8(text))) + QStringLiteral(" from kfxx where kf_id='K1'"))
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(read("12.5abc"), 12.5);
+    EXPECT_DOUBLE_EQ(read("abc"), 0);
+    EXPECT_DOUBLE_EQ(read(" 1 2"), 1);
+    EXPECT_DOUBLE_EQ(read("-3.25e2x"), -3.25);
 }
 
 TEST_P(DbFragments, TextConcatenation)

@@ -15,6 +15,7 @@
 #include "admin/ViewLimits.h"
 #include "core/ProgramFolder.h"
 #include "db/DatabaseCreator.h"
+#include "db/NumberColumns.h"
 
 QString KindName(DbKind kind)
 {
@@ -65,6 +66,9 @@ QString schemaHash()
         if (f.open(QIODevice::ReadOnly))
             h.addData(f.readAll());
     }
+    // The statements of the number columns come from the program, not from a file.
+    for (const DbKind kind : {DbKind::Mdb, DbKind::Fdb})
+        h.addData(NumberSchemaStatements(kind).join(QLatin1Char('\n')).toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 

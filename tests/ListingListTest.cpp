@@ -148,7 +148,7 @@ TEST_P(ListingListTest, RangeSearchComparesNumbersAlikeOnBothKindsAndRefusesNonN
         {{}, {"FY6", "FY5", "FY4", "FY3", "FY2", "FY1"}},
     };
     for (const auto& [conditions, expected] : cases) {
-        const ListingSearchPlan plan = BuildListingRangeSearch(conditions, Dialect());
+        const ListingSearchPlan plan = BuildListingRangeSearch(conditions);
         ASSERT_FALSE(plan.Refused()) << plan.message.toStdString();
         EXPECT_EQ(shown(plan.condition), expected) << plan.condition.toStdString();
     }
@@ -162,7 +162,7 @@ TEST_P(ListingListTest, RangeSearchComparesNumbersAlikeOnBothKindsAndRefusesNonN
         {{{{floor, -1, QStringLiteral("5")}}}, "请选择第一比较方式！"},
     };
     for (const auto& [conditions, message] : refusals) {
-        const ListingSearchPlan plan = BuildListingRangeSearch(conditions, Dialect());
+        const ListingSearchPlan plan = BuildListingRangeSearch(conditions);
         EXPECT_EQ(plan.message, QString::fromUtf8(message));
         EXPECT_TRUE(plan.condition.isEmpty());
     }

@@ -20,6 +20,7 @@
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
 #include "admin/ViewLimits.h"
+#include "records/listings/ListingList.h"
 #include "records/listings/ListingStore.h"
 #include "records/listings/SelectedListing.h"
 #include "ui/listings/ListingEditWindow.h"
@@ -303,6 +304,30 @@ TEST_P(ListingWindowsTest, EntryWindowAddsWithANewBuildingAndLandlordThenPicksTh
     EXPECT_EQ(countRows(u("lpxx")), 1);
     EXPECT_EQ(countRows(u("fdxx")), 1);
     EXPECT_EQ(countRows(u("fyxx"), u("lp_id='%1'").arg(scalar(u("SELECT lp_id FROM lpxx")))), 2);
+}
+
+TEST_P(ListingWindowsTest, EntryWindowTakesFiguresWithTheirUnitsAndTheRangeSearchFindsThem)
+{
+    ListingEntryWindow window;
+    window.show();
+    ListingForm* form = window.Form();
+    fillRentListing(form);
+    typeInto(form->Box(u("所在楼层")), u("5楼"));
+    typeInto(form->Box(u("租赁面积")), u("90平方"));
+    typeInto(form->Box(u("租赁价格")), u("3000元"));
+    typeInto(form->Box(u("租赁底价")), u("2800元"));
+    window.AddButton()->click();
+    ASSERT_EQ(messages_.Last().text, u("添加成功！"));
+    const QString id = scalar(u("SELECT fy_id FROM fyxx"));
+    EXPECT_EQ(column(id, "fy_zljg"), u("3000元"));
+    EXPECT_EQ(column(id, "fy_lc"), u("5楼"));
+    const int floor = 1, rent = 4, equal = 0, greater = 2;
+    for (const auto& conditions : {std::array<ListingRangeCondition, 2>{{{rent, equal, u("3000")}}},
+                                   std::array<ListingRangeCondition, 2>{{{floor, greater, u("4")}, {rent, greater, u("2999")}}}}) {
+        const ListingSearchPlan plan = BuildListingRangeSearch(conditions);
+        ASSERT_FALSE(plan.Refused());
+        EXPECT_EQ(scalar(u("SELECT a.fy_id FROM fyxx a ") + plan.condition), id);
+    }
 }
 
 TEST_P(ListingWindowsTest, EntryWindowRefusalsKeepEverythingTypedAndLeaveNoRows)

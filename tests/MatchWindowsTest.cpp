@@ -123,8 +123,14 @@ TEST_P(MatchWindowsTest, CustomerMatchTakesTheCustomerAndListsTheListingsThatFit
     w.Match();
     EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("共 2 条记录"));   // FY2 and FY4 on the rent
 
-    // A stored range that is no number matches nothing.
-    PartyRows::Run(QStringLiteral("UPDATE khxx SET kh_zdj = '三千' WHERE kh_id = 'KH2'"));
+    // A stored range as typed: "abc" to "3000元" is up to 3000, so both rents of 2500 fit;
+    // up to "2000元" none does.
+    PartyRows::Run(QStringLiteral("UPDATE khxx SET kh_dj = 'abc', kh_zdj = '3000元' WHERE kh_id = 'KH2'"));
+    ASSERT_TRUE(w.TakeCustomer(QStringLiteral("KH2")));
+    EXPECT_EQ(w.Value(QStringLiteral("单价要求"))->text(), QStringLiteral("abc-3000元"));
+    w.Match();
+    EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("共 2 条记录"));
+    PartyRows::Run(QStringLiteral("UPDATE khxx SET kh_zdj = '2000元' WHERE kh_id = 'KH2'"));
     ASSERT_TRUE(w.TakeCustomer(QStringLiteral("KH2")));
     w.Match();
     EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("未查询到记录"));

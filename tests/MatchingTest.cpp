@@ -5,6 +5,7 @@
 
 #include "db/AppDatabase.h"
 #include "records/PartyLookup.h"
+#include "records/customers/CustomerStore.h"
 #include "records/matching/Matching.h"
 
 namespace {
@@ -100,20 +101,14 @@ protected:
 
     QStringList listingsFor(const CustomerCriteria& c)
     {
-        const auto q = ListingsForCustomerQuery(c, Dialect());
-        if (!q)
-            return {u("<none>")};
-        return firstColumn(*q + kListingMatchOrder);
+        return firstColumn(ListingsForCustomerQuery(c) + kListingMatchOrder);
     }
     QStringList customersFor(const char* id)
     {
         const auto l = FindPickableListing(PartyBox::ListingNumber, u(id), MatchExcludedStatuses());
         if (!l)
             return {u("<not offered>")};
-        const auto q = CustomersForListingQuery(CriteriaOf(*l), Dialect());
-        if (!q)
-            return {u("<none>")};
-        return firstColumn(*q + kCustomerMatchOrder);
+        return firstColumn(CustomersForListingQuery(CriteriaOf(*l)) + kCustomerMatchOrder);
     }
 };
 
@@ -131,9 +126,11 @@ TEST_P(MatchingTest, ListingsForACustomer)
         {"求购 prices on the unit price", Wish("求购", "", {u("0"), u("0")}, {u("0"), u("0")}, {u("9500"), u("0")}), {u("L3"), u("L2")}},
         {"area and total", Wish("求购", "", {u("0"), u("0")}, {u("90"), u("100")}, {u("0"), u("0")}, {u("0"), u("100")}), {u("L3")}},
         {"decimal bounds", Wish("求购", "", {u("0"), u("0")}, {u("94.5"), u("95.5")}), {u("L3")}},
-        {"a bound that is no number matches nothing", Wish("求购", "", {u("3"), u("十")}), {u("<none>")}},
-        {"a half-empty range matches nothing", Wish("求购", "", {u("3"), u("")}), {u("<none>")}},
-        {"a quote in a bound runs no statement", Wish("求购", "", {u("0"), u("1 or 1=1")}), {u("<none>")}},
+        {"a bound that begins with no number is no bound", Wish("求购", "", {u("3"), u("十")}), {u("L3"), u("L2")}},
+        {"abc~5 is up to 5", Wish("求购", "", {u("abc"), u("5")}), {u("L2"), u("L1")}},
+        {"a bound with its unit", Wish("求购", "", {u("3层"), u("10层")}), {u("L2")}},
+        {"a half-empty range is open on that side", Wish("求购", "", {u("3"), u("")}), {u("L3"), u("L2")}},
+        {"a bound with SQL in it is read as its number, never as SQL", Wish("求购", "", {u("0"), u("1 or 1=1")}), {}},
         {"a layout with a quote is a text", Wish("求购", "两室'一厅", {u("0"), u("0")}), {}},
     };
     for (const Case& c : cases)
@@ -157,13 +154,29 @@ TEST_P(MatchingTest, CustomersForAListing)
         EXPECT_EQ(customersFor(c.listing), c.expected) << c.listing << ": " << c.what;
 }
 
-TEST_P(MatchingTest, AListingFigureThatIsNoNumberMatchesNothing)
+TEST_P(MatchingTest, AListingFigureReadsAsTheNumberItBeginsWith)
 {
-    ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_fjmj = '约80' WHERE fy_id = 'L1'")));
-    EXPECT_EQ(customersFor("L1"), QStringList{u("<none>")});
+    // "约80" begins with no number: area 0, which only customers without an area wish take.
+    ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_fjmj = '约80' WHERE fy_id = 'L2'")));
+    EXPECT_EQ(customersFor("L2"), QStringList{u("K1")});
+    ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_fjmj = '120平' WHERE fy_id = 'L2'")));
+    EXPECT_EQ(customersFor("L2"), (QStringList{u("K6"), u("K1")}));
     // An absent figure is no condition.
     ASSERT_TRUE(ExecuteSql(u("UPDATE fyxx SET fy_fjmj = '-' WHERE fy_id = 'L1'")));
     EXPECT_EQ(customersFor("L1"), (QStringList{u("K2"), u("K1")}));
+}
+
+TEST_P(MatchingTest, ACustomerRangeThatBeginsWithNoNumberIsNoBoundBothWays)
+{
+    // Stored as typed by the entry window: "abc" to 5 floors.
+    ASSERT_TRUE(ExecuteSql(u("UPDATE khxx SET kh_lc = 'abc', kh_zlc = '5' WHERE kh_id = 'K1'")));
+    // L1 (floor 2) and L2 (floor 5) are within it, L3 (floor 12) is not.
+    EXPECT_EQ(customersFor("L1"), (QStringList{u("K2"), u("K1")}));
+    EXPECT_EQ(customersFor("L2"), (QStringList{u("K6"), u("K1")}));
+    EXPECT_EQ(customersFor("L3"), (QStringList{u("K6"), u("K3"), u("K2")}));
+    const auto stored = LoadCustomer(u("K1"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(listingsFor(CriteriaOf(*stored)), (QStringList{u("L2"), u("L1")}));
 }
 
 QM58_BOTH_KINDS(MatchingTest);

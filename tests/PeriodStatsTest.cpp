@@ -51,15 +51,15 @@ TEST_P(PeriodStatsTest, ThePeriodIncludesItsFirstDayAndExcludesItsLast)
 
 TEST_P(PeriodStatsTest, EmptyAndNonNumberAmountsDoNotBreakTheSums)
 {
-    // Each fee is stored beside one of 100; the total is what the pair adds up to.
+    // Each fee is stored beside one of 100; the total is what the pair adds up to, the same
+    // on both kinds: a fee counts as the number its text begins with.
     const struct {
         const char* fee;
-        const char* mdb;   // total on the desktop kind (the leading number counts)
-        const char* fdb;   // total on the server kind (only whole numbers count)
+        const char* total;
     } cases[] = {
-        {"", "100", "100"},        {"NULL", "100", "100"},     {"abc", "100", "100"},
-        {"12abc", "112", "100"},   {" 7 ", "107", "107"},      {"1.25", "101.25", "101.25"},
-        {"-3", "97", "97"},        {".5", "100.5", "100.5"},
+        {"", "100"},       {"NULL", "100"},     {"abc", "100"},   {"12abc", "112"},   {" 7 ", "107"},
+        {"1.25", "101.25"}, {"-3", "97"},       {".5", "100.5"},  {"3000元", "3100"}, {"1e3", "101"},
+        {"0.0", "100"},    {"98765432109.8765", "98765432209.8765"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -70,7 +70,7 @@ TEST_P(PeriodStatsTest, EmptyAndNonNumberAmountsDoNotBreakTheSums)
                 QStringLiteral("1001"));
         const PeriodStatsResult r = RunPeriodStats(feeStats(), QDate(2024, 5, 1), QDate(2024, 6, 1));
         ASSERT_TRUE(r.ok) << c.fee << ": " << r.error.toStdString();
-        EXPECT_EQ(r.totals, QStringList{QString::fromUtf8(isMdb() ? c.mdb : c.fdb)}) << "fee \"" << c.fee << "\"";
+        EXPECT_EQ(r.totals, QStringList{QString::fromUtf8(c.total)}) << "fee \"" << c.fee << "\"";
     }
 }
 

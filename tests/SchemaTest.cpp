@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "DbTestFixture.h"
+#include "core/Decimal.h"
+#include "db/NumberColumns.h"
 #include "RawDb.h"
 #include "db/DatabaseCreator.h"
 
@@ -78,10 +80,13 @@ TEST_P(SchemaTest, ColumnsComeInTheirListedOrder)
                  "fy_fwyt,fy_xxly,fy_hxjg,fy_fwcx,fy_zjlx,fy_zjhm,fy_fjxx,fy_ckxx,fy_ysxx,fy_wtfs,fy_fwzt,"
                  "fy_snss,fy_zhdj,fy_bzxx,fy_fjmj,fy_zljg,fy_zldj,fy_zlfg,fy_zlqzsj,fy_zlmzq,fy_zlrzsj,"
                  "fy_tnmj,fy_gtmj,fy_dfbl,fy_symj,fy_ytmj,fy_gpdj,fy_gpzj,fy_zkff,fy_zknr,fy_sjdj,fy_sjzj,"
-                 "fy_gjrq,fy_djrq,fy_czy,fy_xgrq,fy_xgczy"},
+                 "fy_gjrq,fy_djrq,fy_czy,fy_xgrq,fy_xgczy,"
+                 // The numbers kept beside the texts come last.
+                 "fy_lcsz,fy_zcsz,fy_fjmjsz,fy_zljgsz,fy_gpdjsz,fy_gpzjsz"},
         {"fygjxx", "gj_id,fy_id,gj_zxfs,gj_tx,gj_zxrq,gj_gjzt,gj_xxxx,gj_czy,gj_djrq"},
         {"khxx", "kh_id,kh_name,kh_py,kh_xldh,kh_md,kh_wcjd,kh_xb,kh_hxyq,kh_zgyt,kh_lc,kh_zlc,kh_mj,kh_zmj,"
-                 "kh_dj,kh_zdj,kh_zj,kh_zzj,kh_xxbz,kh_djrq,kh_czy,kh_xgrq,kh_xgczy"},
+                 "kh_dj,kh_zdj,kh_zj,kh_zzj,kh_xxbz,kh_djrq,kh_czy,kh_xgrq,kh_xgczy,"
+                 "kh_lcsz,kh_zlcsz,kh_mjsz,kh_zmjsz,kh_djsz,kh_zdjsz,kh_zjsz,kh_zzjsz"},
         {"zsxx", "zs_id,fy_id,kh_id,zs_zslx,zs_zljg,zs_zlfkfs,zs_zlsj,zs_zlmzq,zs_zldqrq,zs_data,zs_jfyjbl,"
                  "zs_jfyj,zs_yfyjbl,zs_yfyj,zs_djje,zs_djczy,zs_cszkff,zs_cszknr,zs_cssjdj,zs_cssjzj,"
                  "zs_csfkfs,zs_cssfbl,zs_cssfje,zs_js,zs_djrq,zs_czy"},
@@ -236,7 +241,7 @@ TEST_P(EmptyDepositTest, DepositSumSkipsAReservationWithoutDeposit)
     exec(QStringLiteral("INSERT INTO ldxx (ld_id, fy_id, kh_id, ld_djje, ld_lx) VALUES ('1001-2', 'FY2', 'KH1', '1500', '预售')"));
     const QString sum = scalar(QStringLiteral("SELECT ") + conn().Dialect().SumOf(QStringLiteral("ld_djje")) +
                                QStringLiteral(" FROM ldxx"));
-    EXPECT_DOUBLE_EQ(sum.toDouble(), 1500.0) << sum.toStdString();
+    EXPECT_EQ(FromNumberUnits(sum).Plain(), QStringLiteral("1500")) << sum.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT ld_djje FROM ldxx WHERE ld_id = '1001-1'")), QString());
 }
 

@@ -36,7 +36,7 @@ TEST(SqlDialect, FragmentsOfBothKinds)
 {
     const SqlDialect mdb(DbKind::Mdb), fdb(DbKind::Fdb), none;
     EXPECT_EQ(mdb.NumericCast(QStringLiteral("kf_kff")), QStringLiteral("val(kf_kff)"));
-    EXPECT_EQ(fdb.NumericCast(QStringLiteral("kf_kff")), QStringLiteral("CAST(iif(kf_kff = '',0,kf_kff) AS DECIMAL(18,4))"));
+    EXPECT_EQ(fdb.NumericCast(QStringLiteral("kf_kff")), QStringLiteral("qm58_val(kf_kff)"));
     EXPECT_EQ(none.NumericCast(QStringLiteral("kf_kff")), QString());
     EXPECT_EQ(mdb.NowCall(), QStringLiteral("now()"));
     EXPECT_EQ(fdb.NowCall(), QStringLiteral("current_timestamp"));
@@ -44,11 +44,11 @@ TEST(SqlDialect, FragmentsOfBothKinds)
     EXPECT_EQ(mdb.CurrentDate(), QStringLiteral("date()"));
     EXPECT_EQ(fdb.CurrentDate(), QStringLiteral("current_date"));
     EXPECT_EQ(mdb.NumberCompareHead(QStringLiteral("fy_jg")) + QStringLiteral(") > 5 "), QStringLiteral(" val(fy_jg) > 5 "));
-    EXPECT_EQ(fdb.NumberCompareHead(QStringLiteral("fy_jg")) + QStringLiteral(") > 5 "), QStringLiteral("CAST(fy_jg AS DECIMAL(18,4)) > 5 "));
-    EXPECT_EQ(mdb.SumOf(QStringLiteral("ld_djje")), QStringLiteral("sum(val(ld_djje))"));
-    EXPECT_EQ(fdb.SumOf(QStringLiteral("kf_kff")),
-              QStringLiteral("sum(CASE WHEN TRIM(kf_kff) SIMILAR TO '!-?([0-9]+(.[0-9]*)?|.[0-9]+)' ESCAPE '!' THEN "
-                             "CAST(TRIM(kf_kff) AS DECIMAL(18,4)) ELSE 0 END)"));
+    EXPECT_EQ(fdb.NumberCompareHead(QStringLiteral("fy_jg")) + QStringLiteral(") > 5 "), QStringLiteral("qm58_val(fy_jg) > 5 "));
+    // Sums in ten-thousandths, the same text on both kinds.
+    EXPECT_EQ(mdb.SumOf(QStringLiteral("ld_djje")), QStringLiteral("sum(qm58_units(ld_djje))"));
+    EXPECT_EQ(fdb.SumOf(QStringLiteral("kf_kff")), QStringLiteral("sum(qm58_units(kf_kff))"));
+    EXPECT_EQ(none.SumOf(QStringLiteral("kf_kff")), QString());
     const QDateTime t(QDate(2024, 5, 6), QTime(14, 3, 2));
     EXPECT_EQ(mdb.DateLiteral(t), QStringLiteral("#2024-05-06 14:03:02#"));
     EXPECT_EQ(fdb.DateLiteral(t), QStringLiteral("'2024-05-06 14:03:02'"));

@@ -2,6 +2,8 @@
 // control characters dropped, full-width digits read as digits, long names with their whole
 // pinyin key, and the same texts and numbers from both kinds.
 #include "DbTestFixture.h"
+#include "core/Decimal.h"
+#include "db/NumberColumns.h"
 
 #include <QLineEdit>
 
@@ -297,9 +299,9 @@ TEST_P(TypedTextDbTest, NumberTextsCompareAndSumAlikeOnBothKinds)
     exec(QStringLiteral("DELETE FROM kfxx"));
     exec(QStringLiteral("INSERT INTO kfxx (kf_id, kf_kff) VALUES ('S1', '800.5')"));
     exec(QStringLiteral("INSERT INTO kfxx (kf_id, kf_kff) VALUES ('S2', '0.25')"));
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT ") + d.SumOf(QStringLiteral("kf_kff")) + QStringLiteral(" FROM kfxx"))
-                         .toDouble(),
-                     800.75);
+    EXPECT_EQ(FromNumberUnits(scalar(QStringLiteral("SELECT ") + d.SumOf(QStringLiteral("kf_kff")) + QStringLiteral(" FROM kfxx")))
+                  .Plain(),
+              QStringLiteral("800.75"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT ") + d.NumericCast(QStringLiteral("kf_kff"))
                             + QStringLiteral(" FROM kfxx WHERE kf_id='S1'"))
                          .toDouble(),

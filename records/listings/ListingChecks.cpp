@@ -97,11 +97,6 @@ QString ListingText::Required(const QString& label)
     return QStringLiteral("请填写") + label + QStringLiteral("！");
 }
 
-QString ListingText::NotANumber(const QString& label)
-{
-    return label + QStringLiteral("必须是数字！");
-}
-
 QString CheckListing(const ListingRecord& r, ListingWindowKind window, bool selfNumbered)
 {
     if (window == ListingWindowKind::Entry && selfNumbered && r.id.isEmpty())
@@ -150,15 +145,6 @@ QString CheckListing(const ListingRecord& r, ListingWindowKind window, bool self
         if (r.askTotal.isEmpty())
             return ListingText::Required(QStringLiteral("挂牌总价"));
     }
-
-    QList<Box> numbers{{&r.floor, "所在楼层"}, {&r.floors, "总层"}};
-    if (CoversRent(type))
-        numbers += {{&r.rentArea, "租赁面积"}, {&r.rent, "租赁价格"}, {&r.rentFloor, "租赁底价"}};
-    if (CoversSale(type))
-        numbers += {{&r.floorArea, "建筑面积"}, {&r.askUnit, "挂牌单价"}, {&r.askTotal, "挂牌总价"}};
-    for (const auto& [text, label] : numbers)
-        if (!text->isEmpty() && !Decimal::IsNumberText(*text))
-            return ListingText::NotANumber(QString::fromUtf8(label));
 
     return lengths(r, window, selfNumbered);
 }

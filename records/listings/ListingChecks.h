@@ -23,8 +23,6 @@ inline const QString ViewsUsedUp = QStringLiteral("查看超次");
 QString Negative(const QString& label);
 // "请填写<label>！": a box the deal type requires.
 QString Required(const QString& label);
-// "<label>必须是数字！": a box stored as a number holds something else.
-QString NotANumber(const QString& label);
 }  // namespace ListingText
 
 // Which window stores the listing: only the new-listing window has "自编".
@@ -39,9 +37,7 @@ enum class ListingWindowKind { Entry, Edit };
 //  5. Types 出租 and 租售: 租赁面积, 租赁价格, 租赁底价 required, 租赁价格 not below 租赁底价 (equal
 //     passes), 起租时间 required.
 //  6. Types 出售 and 租售: 建筑面积, 挂牌单价, 挂牌总价 required.
-//  7. The boxes whose columns searches and matching read as numbers (所在楼层, 总层, and for the
-//     groups the type covers 租赁面积, 租赁价格, 租赁底价, 建筑面积, 挂牌单价, 挂牌总价) hold a
-//     number when not empty: other text would make those searches fail on the server kind.
-//  8. Every text within its column's length (listing, and the building and landlord boxes).
-// The type used in 5 to 7 is record.dealType.
+//  7. Every text within its column's length (listing, and the building and landlord boxes).
+// The type used in 5 and 6 is record.dealType. The boxes take any text: a box's number is the
+// number its text begins with ("3000元" is 3000), here, in searches and in matching alike.
 QString CheckListing(const ListingRecord& record, ListingWindowKind window, bool selfNumbered = false);

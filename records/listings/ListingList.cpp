@@ -1,6 +1,8 @@
 #include "records/listings/ListingList.h"
 
+#include "core/Decimal.h"
 #include "core/TypedText.h"
+#include "db/NumberColumns.h"
 #include "db/SqlDialect.h"
 #include "records/listings/ListingRules.h"
 
@@ -140,8 +142,7 @@ const QStringList& ListingComparisons()
     return items;
 }
 
-ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition, 2>& conditions,
-                                          const SqlDialect& dialect)
+ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition, 2>& conditions)
 {
     static const QStringList operators{QStringLiteral(" = "), QStringLiteral(" < "), QStringLiteral(" > ")};
     QString condition = QStringLiteral("where ");
@@ -160,9 +161,10 @@ ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition
             return {kOrdinals[i] + QStringLiteral("查询条件必须是数字！"), {}};
         if (c.comparison < 0 || c.comparison >= operators.size())
             return {QStringLiteral("请选择") + kOrdinals[i] + QStringLiteral("比较方式！"), {}};
-        // The kind's number reading: an empty text is 0 on both kinds (a bare cast of '' fails
-        // on the server kind and would empty the whole list).
-        condition += joint + dialect.NumericCast(column) + operators[c.comparison] + value + QLatin1Char(' ');
+        // The listing's number kept beside the text (db/NumberColumns.h): the text's leading
+        // number, 0 when none, the same on both kinds, and indexed.
+        condition += joint + NumberColumnOf(column) + operators[c.comparison] + NumberUnitsLiteral(Decimal::Parse(value))
+            + QLatin1Char(' ');
     }
     return {{}, condition};
 }

@@ -10,8 +10,6 @@
 #include "admin/AppConfig.h"
 #include "grid/SearchSql.h"
 
-class SqlDialect;
-
 inline const QString kListingListTitle = QStringLiteral("房源列表");
 // The key of the list's query: its order and the selected listing.
 inline const QString kListingListKey = QStringLiteral("a.fy_id");
@@ -93,10 +91,9 @@ struct ListingRangeCondition
 
 // Conditions without a field add nothing; one with a field needs a value
 // ("请输入第一/第二查询条件！") that is a number ("第一/第二查询条件必须是数字！"; full-width
-// digits count), and compares the column read as a number with the kind's number comparison.
-// A non-number never reaches the SQL.
-ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition, 2>& conditions,
-                                          const SqlDialect& dialect);
+// digits count), and compares the listing's number kept beside the column's text (its leading
+// number, 0 when none; the same condition on both kinds). A non-number never reaches the SQL.
+ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition, 2>& conditions);
 
 // ---- Colours -----------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "records/matching/Matching.h"
 
 #include "core/Decimal.h"
+#include "db/NumberColumns.h"
 #include "db/SqlDialect.h"
 #include "records/PartyLookup.h"
 #include "records/customers/CustomerRecord.h"
@@ -19,42 +20,38 @@ bool Absent(const MatchRange& range)
     return range.from.trimmed().isEmpty() && range.to.trimmed().isEmpty();
 }
 
-// The figure as it may stand in a statement; nullopt when the text is not a number.
-std::optional<Decimal> Figure(const QString& text)
+// A stored figure as the statement compares it: its leading number, 0 when none, in
+// ten-thousandths like the number columns it meets; "NULL" past 14 digits, which no row meets.
+QString Figure(const QString& text)
 {
-    const Decimal d = Decimal::Parse(text);
-    if (!d.IsValid() || !IsSqlNumber(text))
-        return std::nullopt;
-    return d;
+    return NumberUnitsLiteral(Decimal::Leading(text));
 }
 
-// " and e >= from and e <= to ", a bound of 0 leaving its side open; nullopt when an end is
-// not a number.
-std::optional<QString> RangePart(const QString& expr, const MatchRange& range)
+// " and e >= from and e <= to ", a bound that reads 0 ("", "0", "abc") leaving its side open.
+QString RangePart(const QString& column, const MatchRange& range)
 {
-    const auto from = Figure(range.from);
-    const auto to = Figure(range.to);
-    if (!from || !to)
-        return std::nullopt;
+    const Decimal from = Decimal::Leading(range.from);
+    const Decimal to = Decimal::Leading(range.to);
     QString part;
-    if (!from->IsZero())
-        part += QStringLiteral(" and ") + expr + QStringLiteral(" >= ") + from->Plain();
-    if (!to->IsZero())
-        part += QStringLiteral(" and ") + expr + QStringLiteral(" <= ") + to->Plain() + QLatin1Char(' ');
+    if (!from.IsZero())
+        part += QStringLiteral(" and ") + column + QStringLiteral(" >= ") + NumberUnitsLiteral(from);
+    if (!to.IsZero())
+        part += QStringLiteral(" and ") + column + QStringLiteral(" <= ") + NumberUnitsLiteral(to) + QLatin1Char(' ');
     return part;
 }
 
-// The value lies inside the customer's range lo..hi, a customer bound of 0 meaning no bound.
-QString Inside(const QString& value, const QString& lo, const QString& hi, const SqlDialect& d)
+// The value lies inside the customer's range lo..hi, a customer bound of 0 meaning no bound;
+// lo and hi are the customer's number columns.
+QString Inside(const QString& value, const QString& lo, const QString& hi)
 {
-    return QStringLiteral(" ( ") + d.NumericCast(lo) + QStringLiteral(" <= ") + value + QStringLiteral(" or ")
-        + d.NumericCast(lo) + QStringLiteral("=0 ) and ( ") + d.NumericCast(hi) + QStringLiteral(" >= ") + value
-        + QStringLiteral(" or ") + d.NumericCast(hi) + QStringLiteral("=0 ) ");
+    return QStringLiteral(" ( ") + lo + QStringLiteral(" <= ") + value + QStringLiteral(" or ") + lo
+        + QStringLiteral("=0 ) and ( ") + hi + QStringLiteral(" >= ") + value + QStringLiteral(" or ") + hi
+        + QStringLiteral("=0 ) ");
 }
 
-QString Window(const QString& value, const QString& lo, const QString& hi, const SqlDialect& d)
+QString Window(const QString& value, const QString& lo, const QString& hi)
 {
-    return QStringLiteral(" and (") + Inside(value, lo, hi, d) + QStringLiteral(") ");
+    return QStringLiteral(" and (") + Inside(value, lo, hi) + QStringLiteral(") ");
 }
 
 }  // namespace
@@ -76,7 +73,7 @@ QStringList MatchExcludedStatuses()
     return ExcludedStatuses(PickerHost::Viewing);
 }
 
-std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& c, const SqlDialect& d)
+QString ListingsForCustomerQuery(const CustomerCriteria& c)
 {
     const bool buying = c.purpose.trimmed() == CustomerPurpose::Buy;
     QString where;
@@ -94,36 +91,23 @@ std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& c, const
         {c.price, buying ? QStringLiteral("a.fy_gpdj") : QStringLiteral("a.fy_zljg"), " and 5=5 "},
         {c.total, QStringLiteral("a.fy_gpzj"), " and 6=6 "},
     };
-    for (const Part& p : parts) {
-        if (Absent(p.range)) {
-            where += QLatin1String(p.placeholder);
-            continue;
-        }
-        const auto part = RangePart(d.NumericCast(p.column), p.range);
-        if (!part)
-            return std::nullopt;
-        where += *part;
-    }
+    for (const Part& p : parts)
+        where += Absent(p.range) ? QString::fromLatin1(p.placeholder) : RangePart(NumberColumnOf(p.column), p.range);
     return QStringLiteral("Select a.fy_id,a.fy_name,c.lp_name,a.fy_zhdj,c.lp_address from fyxx as a LEFT JOIN lpxx as c "
                           " ON a.lp_id=c.lp_id where ")
         + where + QStringLiteral(" and ") + StatusExclusionCondition(MatchExcludedStatuses(), QStringLiteral("a.fy_zt"))
         + QLatin1Char(' ');
 }
 
-std::optional<QString> CustomersForListingQuery(const ListingCriteria& l, const SqlDialect& d)
+QString CustomersForListingQuery(const ListingCriteria& l)
 {
-    // Each present figure as it may stand in the statement.
+    // Each present figure as it stands in the statement.
     QString floor, area, total, unit, rent;
     struct Value { const QString& text; QString& out; };
     for (const Value& v : {Value{l.floor, floor}, Value{l.area, area}, Value{l.total, total},
-                           Value{l.unitPrice, unit}, Value{l.rent, rent}}) {
-        if (Absent(v.text))
-            continue;
-        const auto figure = Figure(v.text);
-        if (!figure)
-            return std::nullopt;
-        v.out = figure->Plain();
-    }
+                           Value{l.unitPrice, unit}, Value{l.rent, rent}})
+        if (!Absent(v.text))
+            v.out = Figure(v.text);
 
     const QString type = l.type.trimmed();
     QString where;
@@ -141,25 +125,26 @@ std::optional<QString> CustomersForListingQuery(const ListingCriteria& l, const 
     }
     where += Absent(l.layout) ? QStringLiteral(" and  kh_hxyq ='' ")
                               : QStringLiteral(" and ( kh_hxyq =") + SqlQuoted(l.layout) + QStringLiteral(" or kh_hxyq ='' ) ");
-    where += floor.isEmpty() ? QStringLiteral(" and 2=2 ") : Window(floor, QStringLiteral("kh_lc"), QStringLiteral("kh_zlc"), d);
-    where += area.isEmpty() ? QStringLiteral(" and 3=3 ") : Window(area, QStringLiteral("kh_mj"), QStringLiteral("kh_zmj"), d);
+    const auto column = [](const char* text) { return NumberColumnOf(QString::fromLatin1(text)); };
+    where += floor.isEmpty() ? QStringLiteral(" and 2=2 ") : Window(floor, column("kh_lc"), column("kh_zlc"));
+    where += area.isEmpty() ? QStringLiteral(" and 3=3 ") : Window(area, column("kh_mj"), column("kh_zmj"));
 
-    const QString lo = QStringLiteral("kh_dj");
-    const QString hi = QStringLiteral("kh_zdj");
+    const QString lo = column("kh_dj");
+    const QString hi = column("kh_zdj");
     if (type == DealTypeText::Sale) {
-        where += unit.isEmpty() ? QStringLiteral(" and 4=4 ") : Window(unit, lo, hi, d);
+        where += unit.isEmpty() ? QStringLiteral(" and 4=4 ") : Window(unit, lo, hi);
         where += QStringLiteral(" and 5=5 ");
     } else if (type == DealTypeText::Rent) {
         where += QStringLiteral(" and 4=4 ");
-        where += rent.isEmpty() ? QStringLiteral(" and 5=5 ") : Window(rent, lo, hi, d);
+        where += rent.isEmpty() ? QStringLiteral(" and 5=5 ") : Window(rent, lo, hi);
     } else if (type == DealTypeText::RentAndSale) {
         // The unit price fits the customer's price range, or the rent does.
         where += unit.isEmpty() ? QStringLiteral(" and (4=4 ")
-                                : QStringLiteral(" and ((") + Inside(unit, lo, hi, d) + QStringLiteral(") ");
+                                : QStringLiteral(" and ((") + Inside(unit, lo, hi) + QStringLiteral(") ");
         where += rent.isEmpty() ? QStringLiteral(" and 5=5) ")
-                                : QStringLiteral(" or (") + Inside(rent, lo, hi, d) + QStringLiteral(")) ");
+                                : QStringLiteral(" or (") + Inside(rent, lo, hi) + QStringLiteral(")) ");
     }
-    where += total.isEmpty() ? QStringLiteral(" and 6=6 ") : Window(total, QStringLiteral("kh_zj"), QStringLiteral("kh_zzj"), d);
+    where += total.isEmpty() ? QStringLiteral(" and 6=6 ") : Window(total, column("kh_zj"), column("kh_zzj"));
     return QStringLiteral("Select kh_id,kh_name,kh_xldh,kh_md,kh_xxbz from khxx where ") + where;
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // Matching customers and listings: a customer's wishes against the listings on offer, and a
-// listing's figures against every customer's wishes. The statements run the same on both
-// kinds (the column side through the kind's number cast); the values of the chosen record
-// reach them only as checked numbers or quoted texts.
+// listing's figures against every customer's wishes. The statements are the same on both
+// kinds: the column side is the number kept beside each text (db/NumberColumns.h), the chosen
+// record's figures are read the same way in the program and reach them only as whole numbers
+// of ten-thousandths or quoted texts.
 #include <QList>
 #include <QStringList>
 #include <QString>
-#include <optional>
 
 #include "grid/SearchSql.h"
 
-class SqlDialect;
 struct CustomerRecord;
 struct ListingParty;
 
@@ -48,12 +47,12 @@ ListingCriteria CriteriaOf(const ListingParty& listing);
 // The listing statuses matching never offers: let, sold, reserved and pre-sold listings.
 QStringList MatchExcludedStatuses();
 
-// The listings on offer fitting the customer, without the order; nullopt when a bound of the
-// customer's is not a number, in which case nothing matches and no statement is run.
-std::optional<QString> ListingsForCustomerQuery(const CustomerCriteria& customer, const SqlDialect& dialect);
-// The customers whose wishes the listing fits, without the order; nullopt when a figure of the
-// listing is not a number.
-std::optional<QString> CustomersForListingQuery(const ListingCriteria& listing, const SqlDialect& dialect);
+// The listings on offer fitting the customer, without the order. Every stored bound reads as
+// the number it begins with ("abc~5" is "up to 5"), so there is always a statement.
+QString ListingsForCustomerQuery(const CustomerCriteria& customer);
+// The customers whose wishes the listing fits, without the order; the listing's figures read
+// the same way.
+QString CustomersForListingQuery(const ListingCriteria& listing);
 
 inline const QString kListingMatchOrder = QStringLiteral(" order by a.fy_id DESC");
 inline const QString kCustomerMatchOrder = QStringLiteral(" order by kh_id DESC");

@@ -222,7 +222,7 @@ void ListingListWindow::SearchRange()
         conditions[i] = {chosenValue(range_[i].field), range_[i].comparison->currentIndex(),
                          NumberBoxText(range_[i].value)};
     EnsureConnected();
-    runPlan(rangeSearch_, BuildListingRangeSearch(conditions, Dialect()));
+    runPlan(rangeSearch_, BuildListingRangeSearch(conditions));
 }
 
 void ListingListWindow::RefreshList()

@@ -53,5 +53,5 @@ std::optional<QString> CustomerMatchWindow::matchQuery() const
 {
     if (!criteria_)
         return std::nullopt;
-    return ListingsForCustomerQuery(*criteria_, Dialect());
+    return ListingsForCustomerQuery(*criteria_);
 }

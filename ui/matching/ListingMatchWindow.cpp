@@ -49,5 +49,5 @@ void ListingMatchWindow::released()
 
 std::optional<QString> ListingMatchWindow::matchQuery() const
 {
-    return CustomersForListingQuery(criteria_, Dialect());
+    return CustomersForListingQuery(criteria_);
 }

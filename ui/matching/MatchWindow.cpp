@@ -160,7 +160,7 @@ void MatchWindow::Match()
         return;
     }
     detail_->clear();
-    // A stored value that is no number matches nothing: no statement is run.
+    // Without the chosen record's criteria there is nothing to match.
     const std::optional<QString> query = matchQuery();
     if (!query) {
         grid_->Model()->Clear();
