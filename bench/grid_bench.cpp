@@ -5,12 +5,16 @@
 //                shares the engine with the count of the one before while that is cancelled),
 //   FirstScreenOpening  the same for a list that opens: no earlier count is running,
 //   EnginePage   the engine alone: the list's first page, no count (FirstScreen's goal: <= 2x),
-//   Engine       the engine alone: COUNT(*) of the list's query and its first page,
+//                its column count read once (as the program does),
+//   Engine       the engine alone: the program's count statement of the list and its first page,
 //   Counted      fill until the count has arrived (the count runs on its own connection),
 //   LastRow      reading the last screen after a fill whose count has arrived,
 //   Stall        the longest time the widget's event loop was blocked while a list opened,
-//                counted, scrolled to its end and painted there (goal: <= 100 ms), also per
-//                phase: while filling and counting, when the count lands, at the end,
+//                counted, was dragged to 10, 50 and 90 % and to its end and painted there (goal:
+//                <= 50 ms), also per phase: while filling and counting, when the count lands,
+//                while dragging; and per position the time until its rows showed,
+//   EngineScreenAt  the engine alone reading the page the grid reads at 10, 50 and 90 % (the
+//                floor for those times: goal <= 2x),
 //   Memory       growth of resident memory (now and peak) from an empty list to a filled one
 //                read at the start, the end and the middle,
 //   Widget       the grid widget filled and painted (listing list only).
@@ -31,6 +35,8 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <string>
 
@@ -38,6 +44,8 @@
 #include "BenchParts.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseCreator.h"
+#include "db/ListCount.h"
+#include "db/Recordset.h"
 #include "db/ListIndexes.h"
 #include "grid/RecordGridModel.h"
 #include "ui/widgets/RecordGrid.h"
@@ -345,8 +353,9 @@ void BM_EnginePage(benchmark::State& state, DbKind kind, ListKind which, int row
         if (!q.exec(list.query + list.order + page))
             return -1;
         qint64 chars = 0;
+        const int fields = q.record().count();   // read once: record() is built anew each call
         while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < fields; ++i)
                 chars += ValueText(q.value(i)).size();
         return chars;
     };
@@ -370,7 +379,8 @@ void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
     grid.SetUp(columns, list.mode);
     grid.show();
     double longest = 0, toCount = 0, firstRows = 0;
-    double phaseWorst[3] = {0, 0, 0};   // while filling and counting, at the count, at the end
+    double phaseWorst[3] = {0, 0, 0};   // while filling and counting, at the count, while dragging
+    double shown[4] = {0, 0, 0, 0};      // 10, 50, 90 %, the end: from the drag until the rows show
     for (auto _ : state) {
         QElapsedTimer clock;
         qint64 last = 0;
@@ -385,15 +395,39 @@ void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
             last = t;
         });
         QEventLoop loop;
+        // The operator drags the scroll bar to 10, 50 and 90 % of the list and then to its end;
+        // each position is left once its rows show (painted from pages read beside the window).
+        const int positions[4] = {10, 50, 90, 100};
+        int at = -1;
+        qint64 draggedAt = 0;
+        std::function<void()> dragNext;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const int top = std::max(1, grid.TopRow());
+            if (grid.model()->data(grid.model()->index(top - 1, 1)).toString().isEmpty())
+                return;   // the page is still being read
+            poll.stop();
+            shown[at] = std::max(shown[at], (clock.nsecsElapsed() - draggedAt) / 1e6);
+            QTimer::singleShot(0, &loop, dragNext);
+        });
+        dragNext = [&] {
+            if (++at == 4) {
+                QTimer::singleShot(20, &loop, &QEventLoop::quit);
+                return;
+            }
+            QScrollBar* bar = grid.verticalScrollBar();
+            draggedAt = clock.nsecsElapsed();
+            bar->setValue(int(qint64(bar->maximum()) * positions[at] / 100));
+            grid.repaint();
+            poll.start();
+        };
         QObject::connect(&grid, &RecordGrid::RecordCountKnown, &loop, [&] {
             toCount = clock.nsecsElapsed() / 1e6;
             phase = 1;
-            // To the end, as the operator drags the scroll bar there.
             QTimer::singleShot(0, &loop, [&] {
                 phase = 2;
-                grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
-                grid.repaint();
-                QTimer::singleShot(20, &loop, &QEventLoop::quit);
+                dragNext();
             });
         });
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
@@ -418,7 +452,49 @@ void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
     state.counters["count_ms"] = toCount;
     state.counters["stall_counting_ms"] = phaseWorst[0];
     state.counters["stall_count_lands_ms"] = phaseWorst[1];
-    state.counters["stall_at_end_ms"] = phaseWorst[2];
+    state.counters["stall_dragging_ms"] = phaseWorst[2];
+    state.counters["shown_10pct_ms"] = shown[0];
+    state.counters["shown_50pct_ms"] = shown[1];
+    state.counters["shown_90pct_ms"] = shown[2];
+    state.counters["shown_end_ms"] = shown[3];
+}
+
+// The engine alone reading one screen of the list at 10, 50 and 90 % of it, as the program's
+// page statements reach it (skipping the rows before, or from the end where the order mirrors):
+// the floor for the Stall benchmark's shown_*_ms.
+void BM_EngineScreenAt(benchmark::State& state, DbKind kind, ListKind which, int rows, int percent)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    DbConnection& connection = SharedDb().connection;
+    Recordset records;
+    if (!records.Open(list.query + list.order, connection, Recordset::Counting::Now)) {
+        state.SkipWithError("the list did not open");
+        return;
+    }
+    const qint64 first = qint64(rows) * percent / 100;
+    // The page statement the grid runs for that row, without the grid.
+    qint64 index = std::min<qint64>(first, rows - 1);
+    const std::optional<Recordset::PageRead> read = records.PageToRead(index);
+    const QString statement = read ? read->statement : QString();
+    auto once = [&]() -> qint64 {
+        if (statement.isEmpty())
+            return 0;
+        QSqlQuery q(connection.Database());
+        q.setForwardOnly(true);
+        if (!q.exec(statement))
+            return -1;
+        qint64 chars = 0;
+        const int fields = q.record().count();
+        while (q.next())
+            for (int i = 0; i < fields; ++i)
+                chars += ValueText(q.value(i)).size();
+        return chars;
+    };
+    if (once() < 0)
+        state.SkipWithError("the engine refused the page");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(once());
 }
 
 void BM_LastRow(benchmark::State& state, DbKind kind, ListKind which, int rows)
@@ -449,7 +525,8 @@ void BM_Engine(benchmark::State& state, DbKind kind, ListKind which, int rows)
     auto once = [&]() -> qint64 {
         QSqlQuery c(db);
         c.setForwardOnly(true);
-        if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM (") + list.query + QStringLiteral(") cnt")) || !c.next())
+        // The statement the program counts with, so both sides count the same thing.
+        if (!c.exec(SharedDb().connection.Translate(ListCountStatement(list.query, SharedDb().connection))) || !c.next())
             return -1;
         const qint64 count = c.value(0).toLongLong();
         c.finish();
@@ -458,8 +535,9 @@ void BM_Engine(benchmark::State& state, DbKind kind, ListKind which, int rows)
         if (!q.exec(list.query + list.order + page))
             return -1;
         qint64 chars = 0;
+        const int fields = q.record().count();
         while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < fields; ++i)
                 chars += ValueText(q.value(i)).size();
         benchmark::DoNotOptimize(chars);
         return count;
@@ -613,6 +691,10 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
                 benchmark::RegisterBenchmark(("Stall" + tag).c_str(), BM_Stall, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+                for (int percent : {10, 50, 90})
+                    benchmark::RegisterBenchmark(("EngineScreenAt" + std::to_string(percent) + tag).c_str(),
+                                                 BM_EngineScreenAt, kind, which, rows, percent)
+                        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
                 benchmark::RegisterBenchmark(("LastRow" + tag).c_str(), BM_LastRow, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
                 benchmark::RegisterBenchmark(("Memory" + tag).c_str(), BM_Memory, kind, which, rows)
