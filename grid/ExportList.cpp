@@ -11,7 +11,6 @@
 #include <memory>
 #include <sqlite3.h>
 
-#include "admin/OperatorSession.h"
 #include "core/ProgramFolder.h"
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
@@ -195,32 +194,18 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
         return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + error);
     const int fields = rows->Fields();
 
-    // The size is known before anything is written, so a list the format cannot hold is
-    // refused without touching the previous export. Firebird wants every column of a derived
-    // table named, and export queries hold unnamed expressions: name them in the alias.
-    qint64 total = 0;
-    {
-        QString counted = QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral(") cnt");
-        if (connection.Kind() == DbKind::Fdb) {
-            QStringList names;
-            for (int c = 1; c <= fields; ++c)
-                names << QStringLiteral("c%1").arg(c);
-            counted += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        QSqlQuery count(db);
-        count.setForwardOnly(true);
-        if (!count.exec(counted) || !count.next())
-            return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + EngineErrorText(count.lastError()));
-        total = count.value(0).toLongLong();
-    }
-    result.rows = total;
-    if (total > kMaxExportRows)
-        return finish(result, Status::TooManyRows, tooManyText(total));
-
+    // The rows are counted while they are written: a list the format cannot hold is found when
+    // its row 65,536 comes, and refused then, before anything is put in place (the file is
+    // written beside its target, and a folder made for it goes again).
+    const bool folderThere = QDir(ExportFolder()).exists();
     if (!QDir().mkpath(ExportFolder()))
         return finish(result, Status::WriteFailed,
                       writeFailedText(result.path, QStringLiteral("无法创建文件夹 ")
                                                        + QDir::toNativeSeparators(ExportFolder())));
+    const auto dropFolder = [&] {
+        if (!folderThere)
+            QDir().rmdir(ExportFolder());
+    };
 
     QSaveFile file(result.path);
     if (!file.open(QIODevice::WriteOnly))
@@ -236,21 +221,31 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
         const int step = rows->Next(&error);
         if (step < 0) {
             file.cancelWriting();
+            dropFolder();
             return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + error);
         }
         if (step == 0)
             break;
         if (done >= kMaxExportRows) {
-            // Rows were added since counting: still refuse rather than cut the list short.
+            // Too long for the format: refused whole rather than cut short. Only now is the list
+            // counted, for the message.
             file.cancelWriting();
-            return finish(result, Status::TooManyRows, tooManyText(done + 1));
+            rows.reset();
+            dropFolder();
+            result.rows = done + 1;
+            QSqlQuery count(db);
+            count.setForwardOnly(true);
+            if (count.exec(connection.Translate(PagedRows::CountStatement(query, connection.Kind()))) && count.next())
+                result.rows = std::max(result.rows, count.value(0).toLongLong());
+            return finish(result, Status::TooManyRows, tooManyText(result.rows));
         }
         ++done;
         rows->WriteRow(out, quint16(done));
         if (out.Failed())
             break;
-        if (progress && done % kProgressEvery == 0 && !progress(done, qMax(total, done))) {
+        if (progress && done % kProgressEvery == 0 && !progress(done, 0)) {
             file.cancelWriting();
+            dropFolder();
             return finish(result, Status::Cancelled, {});
         }
     }
@@ -277,13 +272,14 @@ ExportResult ExportList(const ExportDefinition& definition, const ExportProgress
                       definition.fileName, progress);
 }
 
-ExportResult RunListExport(const QString& listName, const ExportProgress& progress)
+ExportResult RunListExport(const QString& listName, const ExportPermission& permission,
+                           const ExportProgress& progress)
 {
     const ExportDefinition* definition = FindExport(listName);
-    if (!definition || !HasPermission(definition->permission)) {
+    if (!definition || !permission.holds || !permission.holds(definition->permission)) {
         ExportResult refused;
         refused.status = ExportResult::Status::NotPermitted;
-        refused.message = PermissionText::NotPermitted;
+        refused.message = permission.refusal;
         if (definition)
             refused.path = ExportFilePath(definition->fileName);
         return refused;

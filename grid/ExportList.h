@@ -13,9 +13,9 @@ struct ExportDefinition;
 // The format numbers rows in 16 bits and the header takes row 0.
 inline constexpr qint64 kMaxExportRows = 65535;
 
-// Told how many data rows are written so far of how many; answers false to cancel. Called
-// every few hundred rows and at the end, so a screen can move a progress bar and let the
-// window events run.
+// Told how many data rows are written so far of how many (0 while that is not known: the rows
+// are counted as they are written); answers false to cancel. Called every few hundred rows and
+// at the end, so a screen can move a progress bar and let the window events run.
 using ExportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct ExportResult
@@ -48,6 +48,15 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
 // The export of one list of the export table on the shared connection (no permission test).
 ExportResult ExportList(const ExportDefinition& definition, const ExportProgress& progress = {});
 
+// The operator's permission test, as the caller's session answers it, and the text that
+// refuses him.
+struct ExportPermission
+{
+    std::function<bool(const QString& permission)> holds;
+    QString refusal;
+};
+
 // The "导出" action of a list window without its screen: the permission of the list, then the
 // export. An unknown list name is refused as not permitted.
-ExportResult RunListExport(const QString& listName, const ExportProgress& progress = {});
+ExportResult RunListExport(const QString& listName, const ExportPermission& permission,
+                           const ExportProgress& progress = {});

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The logged-in operator's permissions, as the list windows ask them.
+ExportPermission SessionPermission()
+{
+    return {[](const QString& permission) { return HasPermission(permission); }, PermissionText::NotPermitted};
+}
+
 // One record of a written sheet.
 struct Rec
 {
@@ -223,7 +229,7 @@ TEST_P(ExportTest, BuildingListExportHasHeadersLabelsAndBlanksNewestFirst)
     ASSERT_FALSE(QDir(ExportFolder()).exists());
 
     QList<qint64> progress;
-    const ExportResult r = RunListExport(QStringLiteral("楼盘列表"), [&](qint64 done, qint64 total) {
+    const ExportResult r = RunListExport(QStringLiteral("楼盘列表"), SessionPermission(), [&](qint64 done, qint64 total) {
         progress << done << total;
         return true;
     });
@@ -292,9 +298,9 @@ TEST_P(ExportTest, EverySevenExportRunsOnThisKind)
 TEST_P(ExportTest, ASecondExportReplacesTheFirstAndLeavesNoOtherFile)
 {
     addBuilding(QStringLiteral("LP1"), QStringLiteral("一号"), QStringLiteral("一路"));
-    ASSERT_TRUE(RunListExport(QStringLiteral("楼盘列表")).Written());
+    ASSERT_TRUE(RunListExport(QStringLiteral("楼盘列表"), SessionPermission()).Written());
     addBuilding(QStringLiteral("LP2"), QStringLiteral("二号"), QStringLiteral("二路"));
-    ASSERT_TRUE(RunListExport(QStringLiteral("楼盘列表")).Written());
+    ASSERT_TRUE(RunListExport(QStringLiteral("楼盘列表"), SessionPermission()).Written());
     const auto c = cells(parse(readFile(buildingFile())));
     EXPECT_EQ(c.value({1, 1}), QStringLiteral("二号"));
     EXPECT_EQ(c.value({2, 1}), QStringLiteral("一号"));
@@ -346,8 +352,9 @@ TEST_P(ExportTest, CancelledExportKeepsThePreviousFile)
     int calls = 0;
     const ExportResult r = ExportList(conn(), query, QStringLiteral("甲,乙"), QStringLiteral("t.xls"),
                                       [&](qint64 done, qint64 total) {
-                                          EXPECT_EQ(total, 4096);
-                                          EXPECT_LE(done, total);
+                                          // The rows are counted as they are written: no total yet.
+                                          EXPECT_EQ(total, 0);
+                                          EXPECT_EQ(done, 256 * (calls + 1));
                                           return ++calls < 3;
                                       });
     EXPECT_EQ(r.status, ExportResult::Status::Cancelled);
@@ -363,14 +370,14 @@ TEST_P(ExportTest, UnwritableTargetsAreReportedNotSucceeded)
         QFile blocker(ExportFolder());
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    ExportResult r = RunListExport(QStringLiteral("楼盘列表"));
+    ExportResult r = RunListExport(QStringLiteral("楼盘列表"), SessionPermission());
     EXPECT_EQ(r.status, ExportResult::Status::WriteFailed);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("导出失败："))) << r.message.toStdString();
     ASSERT_TRUE(QFile::remove(ExportFolder()));
 
     // The file's name taken by a folder: the file cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(buildingFile()));
-    r = RunListExport(QStringLiteral("楼盘列表"));
+    r = RunListExport(QStringLiteral("楼盘列表"), SessionPermission());
     EXPECT_EQ(r.status, ExportResult::Status::WriteFailed);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("导出失败："))) << r.message.toStdString();
 
@@ -384,7 +391,7 @@ TEST_P(ExportTest, UnwritableTargetsAreReportedNotSucceeded)
 TEST_P(ExportTest, ExportNeedsTheListsPermission)
 {
     Session().Permissions.Set(QStringLiteral("导出楼盘"), false);
-    const ExportResult r = RunListExport(QStringLiteral("楼盘列表"));
+    const ExportResult r = RunListExport(QStringLiteral("楼盘列表"), SessionPermission());
     EXPECT_EQ(r.status, ExportResult::Status::NotPermitted);
     EXPECT_EQ(r.message, QStringLiteral("提示：未经授权无法执行！"));
     EXPECT_FALSE(QDir(ExportFolder()).exists());

@@ -26,7 +26,8 @@ void RunExportAction(QWidget* parent, const QString& listName, QPushButton* butt
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     const ExportResult result = ExportList(*definition, [&](qint64 done, qint64 total) {
-        progress.setMaximum(int(qMax<qint64>(1, total)));
+        // While the rows are still being counted the bar only shows that work goes on.
+        progress.setMaximum(int(std::max<qint64>(0, total)));
         progress.setValue(int(done));
         QApplication::processEvents();
         return !progress.wasCanceled();
