@@ -6,6 +6,11 @@
 
 QString PutBackOnOfferSql(const QString& listingId)
 {
+    return PutBackOnOfferWhereSql(QStringLiteral("fy_id = ") + SqlQuoted(listingId));
+}
+
+QString PutBackOnOfferWhereSql(const QString& condition)
+{
     auto when = [](const QString& type, const QString& status) {
         return QStringLiteral(" WHEN ") + SqlQuoted(type) + QStringLiteral(" THEN ") + SqlQuoted(status);
     };
@@ -13,7 +18,7 @@ QString PutBackOnOfferSql(const QString& listingId)
          + when(DealTypeText::Rent, ListingStatus::ForRent)
          + when(DealTypeText::Sale, ListingStatus::ForSale)
          + when(DealTypeText::RentAndSale, ListingStatus::ForRentAndSale)
-         + QStringLiteral(" ELSE fy_zt END WHERE fy_id = ") + SqlQuoted(listingId);
+         + QStringLiteral(" ELSE fy_zt END WHERE ") + condition;
 }
 
 bool PutListingBackOnOffer(RecordWrite& write, const QString& listingId)

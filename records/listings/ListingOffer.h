@@ -8,6 +8,8 @@ class RecordWrite;
 
 // The statement that does it for listing `listingId` (quoted); runs the same on both kinds.
 QString PutBackOnOfferSql(const QString& listingId);
+// The same for every listing that `condition` (SQL on fyxx's columns) names.
+QString PutBackOnOfferWhereSql(const QString& condition);
 
 // Runs that statement inside `write`; false once the write has failed.
 bool PutListingBackOnOffer(RecordWrite& write, const QString& listingId);

@@ -116,30 +116,36 @@ RecordOutcome CompleteReservation(const QString& holdId)
 std::optional<int> ReleaseLapsedHolds(const QDateTime& now)
 {
     EnsureConnected();
-    QList<QPair<QString, QString>> lapsed;   // hold, listing
+    // Every lapsed hold at once, in one transaction: their listings back on offer and the holds
+    // completed. Another workstation starting at the same time finds none left.
+    const QString lapsed = QStringLiteral("ld_zt = 0 and ld_djylrq <") + DateLiteral(now);
+    RecordWrite w(RecordText::SaveFailed);
+    if (!w.Begin())
+        return std::nullopt;
+    int released = 0;
     {
         Recordset rs;
-        if (!rs.Open(QStringLiteral("select ld_id,fy_id from ldxx where ld_zt = 0 and ld_djylrq <")
-                         + DateLiteral(now) + QStringLiteral(" order by ld_id"),
-                     SharedDb().connection))
+        if (!rs.Open(QStringLiteral("select count(*) from ldxx where ") + lapsed, SharedDb().connection)) {
+            w.Fail(rs.LastError());
+            w.Outcome();
             return std::nullopt;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            lapsed.append({rs.GetText(0), rs.GetText(1)});
-    }
-    int released = 0;
-    for (const auto& [hold, listing] : lapsed) {
-        RecordWrite w(RecordText::SaveFailed);
-        // Another workstation starting at the same time may have released it already.
-        const bool written = w.Begin()
-            && w.ExecuteOnRow(CompleteOpenHoldSql(hold), {})
-            && (listing.isEmpty() || PutListingBackOnOffer(w, listing));
-        if (!written) {
-            w.Outcome();   // rolls this hold back; the others go on
-            continue;
         }
-        if (w.Commit({}, hold).Done())
-            ++released;
+        released = rs.GetField(0).toInt();
     }
+    if (released == 0) {
+        w.Outcome();
+        return 0;
+    }
+    const bool written =
+        w.Execute(PutBackOnOfferWhereSql(QStringLiteral("fy_id IN (select fy_id from ldxx where ") + lapsed
+                                         + QLatin1Char(')')))
+        && w.Execute(QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ") + lapsed);
+    if (!written) {
+        w.Outcome();   // rolls back: the next start tries again
+        return std::nullopt;
+    }
+    if (!w.Commit({}, {}).Done())
+        return std::nullopt;
     return released;
 }
 

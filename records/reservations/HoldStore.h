@@ -66,9 +66,10 @@ QString CompleteOpenHoldSql(const QString& holdId, const QString& kind = {});
 RecordOutcome CompleteReservation(const QString& holdId);
 
 // The start-up step: every open hold whose expiry date is before `now` (a hold expiring today
-// is released at the first start today) is completed and its listing put back on offer, each
-// hold in its own transaction. Completed holds and their listings are left alone. Returns the
-// number released, or nullopt when the holds could not be read.
+// is released at the first start today) is completed and its listing put back on offer, all in
+// one transaction of two set statements, so a large agency's first start in days costs
+// milliseconds. Completed holds and their listings are left alone. Returns the number released,
+// or nullopt when the holds could not be read or released (the next start tries again).
 std::optional<int> ReleaseLapsedHolds(const QDateTime& now);
 // Against the local clock.
 std::optional<int> ReleaseLapsedHolds();
