@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -36,6 +37,7 @@ struct PageReader::State {
     quint64 runningList = 0;
     qint64 runningPage = -1;
     bool cancelled = false;
+    bool superseded = false;   // cancelled for a newer request: reported as given up
     SideConnection::Interrupt interrupt;
     // Reads that were dropped report nothing: each carries the generation it was asked in.
     quint64 generation = 0;
@@ -66,11 +68,17 @@ PageReader::~PageReader()
 
 void PageReader::Request(const DbConnection& connection, quint64 list, qint64 page, const QString& statement)
 {
+    QList<Job> givenUp;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         State& s = *state_;
         if (s.running && !s.cancelled && s.runningList == list && s.runningPage == page)
             return;
+        // A read far from where the operator looks now is not waited for.
+        if (s.running && !s.cancelled && s.runningList == list && std::abs(s.runningPage - page) > 1) {
+            s.superseded = true;
+            s.cancelRunning();
+        }
         for (auto it = s.waiting.begin(); it != s.waiting.end(); ++it) {
             if (it->list == list && it->page == page) {
                 // Asked again: it is where the operator looks now.
@@ -81,12 +89,26 @@ void PageReader::Request(const DbConnection& connection, quint64 list, qint64 pa
             }
         }
         s.waiting.push_back({list, page, statement, connection.Dialect().ConnectionText(connection.Path())});
-        while (int(s.waiting.size()) > kWaiting)
+        while (int(s.waiting.size()) > kWaiting) {
+            givenUp.append(std::move(s.waiting.front()));
             s.waiting.pop_front();
+        }
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
     state_->wake.notify_all();
+    // Reported after whatever asked (a paint) is over.
+    for (const Job& job : givenUp) {
+        const std::shared_ptr<State> state = state_;
+        const quint64 generation = state->generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, state, generation, list = job.list, page = job.page] {
+                if (generation == state->generation)
+                    emit Superseded(list, page);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void PageReader::Drop()
@@ -120,6 +142,7 @@ void PageReader::run()
         s.runningList = job.list;
         s.runningPage = job.page;
         s.cancelled = false;
+        s.superseded = false;
         lock.unlock();
 
         QVector<PagedRows::Row> rows;
@@ -162,10 +185,20 @@ void PageReader::run()
         if (!good || dropped)
             side.Close();
         lock.lock();
+        const bool superseded = s.superseded && !s.stopping && generation == s.generation;
         dropped = dropped || s.cancelled || s.stopping || generation != s.generation;
         s.running = false;
         s.runningPage = -1;
-        if (!dropped) {
+        if (superseded) {
+            const std::shared_ptr<State> state = state_;
+            QMetaObject::invokeMethod(
+                this,
+                [this, state, generation, job] {
+                    if (generation == state->generation)
+                        emit Superseded(job.list, job.page);
+                },
+                Qt::QueuedConnection);
+        } else if (!dropped) {
             const std::shared_ptr<State> state = state_;
             QMetaObject::invokeMethod(
                 this,

@@ -4,9 +4,11 @@
 // million rows, which the engine may take a second to reach, never holds up the window.
 //
 // The page asked for last is read first (it is where the operator looks now); a few more wait
-// behind it and older ones are forgotten, so dragging the scroll bar through a list reads only
-// where it stops. Dropping cancels the running read in the engine and forgets the rest. Results
-// arrive on the thread the reader lives in, as the Read signal.
+// behind it and older ones are given up, as is a running read far from a newer request, so
+// dragging the scroll bar through a list reads only where it stops. A page given up is reported
+// (Superseded), so that it is asked for again if it is still on the screen. Dropping cancels the
+// running read in the engine and forgets the rest without a word. Results arrive on the thread
+// the reader lives in.
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -37,6 +39,8 @@ signals:
     // The rows of a page (padding of fixed-length texts dropped, as Recordset reads them), or the
     // connection's error text when they could not be read.
     void Read(quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error);
+    // The page was given up for newer requests before it was read.
+    void Superseded(quint64 list, qint64 page);
 
 private:
     struct State;

@@ -61,6 +61,16 @@ bool RecordGridModel::awaitingPage(int row) const
                 [self](quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error) {
                     self->pageArrived(list, page, rows, error);
                 });
+        // A page given up for newer requests is asked for again when the view still paints it.
+        connect(pageReader_, &PageReader::Superseded, self, [self](quint64 list, qint64 page) {
+            if (list != self->listId_ || !self->awaited_.remove(page))
+                return;
+            const qint64 per = PagedRows::PageRows();
+            const int first = int(std::min<qint64>(page * per, self->count_));
+            const int last = int(std::min<qint64>((page + 1) * per, self->count_)) - 1;
+            if (last >= first)
+                emit self->dataChanged(self->index(first, 0), self->index(last, self->columnCount() - 1));
+        });
     }
     awaited_.insert(read->page, *read);
     const DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "admin/OperationLog.h"
 #include "db/ListCount.h"
 #include "db/ListIndexes.h"
+#include "db/PageReader.h"
 #include "db/PagedRows.h"
 #include "grid/GridColours.h"
 #include "grid/RecordGridModel.h"
@@ -905,4 +907,38 @@ TEST(RecordGridDirect, StripesFollowTheColourSettings)
     EXPECT_EQ(m.data(m.index(2, 1), RecordGridModel::ColourRole).toUInt(), 255u);
     SetGridColours(saved);
     EXPECT_EQ(WindowsColour(15204082), QColor(242, 254, 231));
+}
+
+// The page reader reads the newest request first and gives up the oldest waiting ones, saying
+// so, so that a page still on the screen is asked for again; every page asked for is either read
+// or given up, never forgotten.
+TEST_P(RecordGridTest, PageReaderReadsTheNewestFirstAndReportsWhatItGivesUp)
+{
+    addLogRows(400);
+    PageReader reader;
+    QList<qint64> read, givenUp;
+    QObject::connect(&reader, &PageReader::Read,
+                     [&](quint64, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error) {
+                         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                         EXPECT_EQ(rows.size(), 10);
+                         read << page;
+                     });
+    QObject::connect(&reader, &PageReader::Superseded, [&](quint64, qint64 page) { givenUp << page; });
+    const QString base = conn().Translate(kQuery + kOrder);
+    const int asked = PageReader::kWaiting + 4;
+    for (int page = 0; page < asked; ++page) {
+        const QString window = isMdb() ? QStringLiteral(" LIMIT 10 OFFSET %1").arg(page * 10)
+                                       : QStringLiteral(" ROWS %1 TO %2").arg(page * 10 + 1).arg(page * 10 + 10);
+        reader.Request(conn(), 1, page, base + window);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (read.size() + givenUp.size() < asked && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(read.size() + givenUp.size(), asked);
+    EXPECT_FALSE(givenUp.isEmpty());
+    ASSERT_FALSE(read.isEmpty());
+    EXPECT_TRUE(read.contains(asked - 1));   // the newest is never given up
+    for (qint64 page : givenUp)
+        EXPECT_FALSE(read.contains(page));
 }
