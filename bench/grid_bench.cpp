@@ -339,6 +339,22 @@ void BM_Counted(benchmark::State& state, DbKind kind, ListKind which, int rows)
         state.SkipWithError("wrong record count");
 }
 
+// The engine alone: every row of `statement` read as text, the column count read once (record()
+// is built anew each call); -1 when the engine refuses the statement.
+qint64 engineRowsAsText(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(statement))
+        return -1;
+    qint64 chars = 0;
+    const int fields = q.record().count();
+    while (q.next())
+        for (int i = 0; i < fields; ++i)
+            chars += ValueText(q.value(i)).size();
+    return chars;
+}
+
 // The engine's own first page, without any count.
 void BM_EnginePage(benchmark::State& state, DbKind kind, ListKind which, int rows)
 {
@@ -347,18 +363,7 @@ void BM_EnginePage(benchmark::State& state, DbKind kind, ListKind which, int row
     const QSqlDatabase db = SharedDb().connection.Database();
     const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
                                              : QStringLiteral(" LIMIT %1").arg(kScreenRows);
-    auto once = [&]() -> qint64 {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(list.query + list.order + page))
-            return -1;
-        qint64 chars = 0;
-        const int fields = q.record().count();   // read once: record() is built anew each call
-        while (q.next())
-            for (int i = 0; i < fields; ++i)
-                chars += ValueText(q.value(i)).size();
-        return chars;
-    };
+    auto once = [&]() -> qint64 { return engineRowsAsText(db, list.query + list.order + page); };
     if (once() < 0)
         state.SkipWithError("the engine refused the page");
     for (auto _ : state)
@@ -480,16 +485,7 @@ void BM_EngineScreenAt(benchmark::State& state, DbKind kind, ListKind which, int
     auto once = [&]() -> qint64 {
         if (statement.isEmpty())
             return 0;
-        QSqlQuery q(connection.Database());
-        q.setForwardOnly(true);
-        if (!q.exec(statement))
-            return -1;
-        qint64 chars = 0;
-        const int fields = q.record().count();
-        while (q.next())
-            for (int i = 0; i < fields; ++i)
-                chars += ValueText(q.value(i)).size();
-        return chars;
+        return engineRowsAsText(connection.Database(), statement);
     };
     if (once() < 0)
         state.SkipWithError("the engine refused the page");
