@@ -157,9 +157,9 @@ ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition
         if (value.isEmpty())
             return {QStringLiteral("请输入") + kOrdinals[i] + QStringLiteral("查询条件！"), {}};
         if (!IsSqlNumber(value))
-            return {kOrdinals[i] + QStringLiteral("查询条件必须是数字！"), {}};
+            return {kOrdinals[i] + QStringLiteral("查询条件必须是数字！"), {}, true};
         if (c.comparison < 0 || c.comparison >= operators.size())
-            return {QStringLiteral("请选择") + kOrdinals[i] + QStringLiteral("比较方式！"), {}};
+            return {QStringLiteral("请选择") + kOrdinals[i] + QStringLiteral("比较方式！"), {}, true};
         // The kind's number reading: an empty text is 0 on both kinds (a bare cast of '' fails
         // on the server kind and would empty the whole list).
         condition += joint + dialect.NumericCast(column) + operators[c.comparison] + value + QLatin1Char(' ');

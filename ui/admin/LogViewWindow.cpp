@@ -14,6 +14,7 @@
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/RecordGrid.h"
 #include "ui/widgets/LabelText.h"
+#include "ui/widgets/RecordWindowParts.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const QString kDateFormat = QStringLiteral("yyyy年MM月dd日");
 QLineEdit* textBox(const QString& name, int maxLength, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
-    box->setMaxLength(maxLength);
+    LimitBox(box, maxLength);
     box->setAccessibleName(name);
     return box;
 }
