@@ -9,6 +9,9 @@
 #include <QWheelEvent>
 
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordGridAccessible.h"
+
+#include <QAccessible>
 
 QColor WindowsColour(quint32 colour)
 {
@@ -74,6 +77,11 @@ void applyLook(QTableView* view)
 RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     : QTableView(parent), model_(new RecordGridModel(this))
 {
+    static const bool accessibleRowsOnScreen = [] {
+        QAccessible::installFactory(RecordGridAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleRowsOnScreen);
     setAccessibleName(accessibleName);
     setModel(model_);
     setItemDelegate(new GridCellDelegate(this));
@@ -87,6 +95,14 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordGrid::followChoice);
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row() + 1); });
+
+    // Assistive technologies see the rows on screen: scrolling changes what those cells say.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &RecordGrid::showRowMenu);

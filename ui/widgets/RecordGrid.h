@@ -32,6 +32,9 @@
 // or empty list: Fill returns "查询失败：…" for a failed statement, ReadFailed reports every kind
 // with the text for the status row, and the grid shows it in a message once per fill.
 //
+// To assistive technologies the grid is a table of the rows on screen and the shown columns
+// (RecordGridAccessible.h), whatever the length of the list.
+//
 // The selection (SelectedKey, SelectionChanged) is the row the operator chose: a click, a key
 // press or an assistive technology selecting it. It is the row highlighted in the view, never
 // merely the view's current cell: getting the focus (back from a message box, say) does not
