@@ -57,7 +57,7 @@ LogViewWindow::LogViewWindow(QWidget* parent)
 
     grid_ = new RecordGrid(QStringLiteral("日志列表"), this);
     grid_->setGeometry(8, 8, 456, 410);
-    grid_->SetUp({{QStringLiteral("工号"), 50},
+    grid_->SetUp({{QStringLiteral("工号"), 50, WidestText::OperatorNumber},
                   {QStringLiteral("日期"), 120, WidestText::DateTime},
                   {QStringLiteral("名称"), 50},
                   {QStringLiteral("详细信息"), 215}});
