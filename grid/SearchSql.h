@@ -28,8 +28,8 @@ struct ListColumn
 
 // The widest texts of the kinds of values the lists show.
 namespace WidestText {
-// A generated record number: prefix + yyyyMMddHHmmss.
-inline const QString RecordNumber = QStringLiteral("LP20261213012345");
+// A generated record number: a two-letter prefix (at its widest) + yyyyMMddHHmmss.
+inline const QString RecordNumber = QStringLiteral("WW20261213012345");
 // A date-time in the form every date is stored in.
 inline const QString DateTime = QStringLiteral("2026-12-13 10:20:30");
 // A date without a time (the days of the view counts).

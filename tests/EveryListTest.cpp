@@ -401,6 +401,13 @@ TEST_P(EveryListTest, EveryBoundedColumnShowsItsWidestValueWhole)
                     EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
                     ++checked;
                 }
+                // And the values the sample agency really has fit too (on the rows read first).
+                if (!texts.isEmpty()) {
+                    for (int r = 0; r < std::min(grid->model()->rowCount(), 25); ++r) {
+                        const QString value = grid->model()->index(r, c).data().toString();
+                        EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(value) + 2 * margin) << value.toStdString();
+                    }
+                }
             }
             // What does not fit the grid can be scrolled to.
             EXPECT_NE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
