@@ -296,7 +296,7 @@ void MainWindow::buildWindowMenu()
     m_windowMenuFixed << m_windowMenu->addSeparator();
     add(QStringLiteral("下一个窗口"), {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
         [this] { m_work->activateNextSubWindow(); });
-    add(QStringLiteral("上一个窗口"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+    add(QStringLiteral("上一个窗口"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
         [this] { m_work->activatePreviousSubWindow(); });
     m_windowMenuFixed << m_windowMenu->addSeparator();
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::RefreshWindowMenu);
