@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace SearchText {
 inline const QString EmptyText = QStringLiteral("请输入查询内容！");
@@ -20,18 +21,37 @@ struct ListColumn
     // text it holds. The grid widens the column when that text would not fit in its font; the
     // widths of the tables were laid out for a narrower font than the one the program shows.
     QString widest = {};
+    // For a column of a lookup list's texts (朝向, 装潢等级, …): the list's table ("h_fwcx"). The
+    // grid widens the column to the widest text of the list as it is when the grid is set up.
+    QString lookup = {};
 };
 
 // The widest texts of the kinds of values the lists show.
 namespace WidestText {
-// A generated record number: prefix + yyyyMMddHHmmss.
-inline const QString RecordNumber = QStringLiteral("LP20261213012345");
+// A generated record number: a two-letter prefix (at its widest) + yyyyMMddHHmmss.
+inline const QString RecordNumber = QStringLiteral("WW20261213012345");
 // A date-time in the form every date is stored in.
 inline const QString DateTime = QStringLiteral("2026-12-13 10:20:30");
 // A date without a time (the days of the view counts).
 inline const QString Date = QStringLiteral("2026-12-13");
 // A ratio with two decimals, at most 100.
 inline const QString Ratio = QStringLiteral("100.00");
+// An operator number (at most five digits).
+inline const QString OperatorNumber = QStringLiteral("00000");
+// An amount of money, an area, a floor or a count: twelve figures with the point. A longer one
+// is shown cut, with the whole text as the cell's tooltip.
+inline const QString Amount = QStringLiteral("000000000.00");
+// A range of two amounts ("from-to") as the customer list shows a requirement.
+inline const QString AmountRange = Amount + QLatin1Char('-') + Amount;
+// The widest of a few texts of one script (the most characters).
+inline QString Longest(const QStringList& texts)
+{
+    QString widest;
+    for (const QString& t : texts)
+        if (t.size() > widest.size())
+            widest = t;
+    return widest;
+}
 }  // namespace WidestText
 
 // One entry of a query-type drop-down: its text, its value, the column it searches (empty for

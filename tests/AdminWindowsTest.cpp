@@ -17,6 +17,8 @@
 #include "ui/widgets/MessageSeam.h"
 #include "ui/admin/ProjectTypesWindow.h"
 #include "ui/shell/MainWindow.h"
+
+#include <QMdiSubWindow>
 #include "ui/widgets/RecordGrid.h"
 
 namespace {
@@ -124,7 +126,8 @@ TEST_P(AdminWindowsTest, ProjectTypesWindowIsNamedByItsChangingTitle)
     MainWindow main;
     auto* window = static_cast<ProjectTypesWindow*>(main.ShowTaskWindow(QStringLiteral("项目类型"), new ProjectTypesWindow));
     ASSERT_NE(window, nullptr);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    // The window the operator sees is the task window's frame in the work area.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(main.TaskWindowFrame(QStringLiteral("项目类型")));
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Window);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("项目类型"));

@@ -6,6 +6,8 @@
 //
 // And the other side: a read that fails (the fill, the count, rows read later, a match, the
 // statistics, the reminder counts, a pick list) says "查询失败：" and never shows a count.
+#include <QFontMetrics>
+#include <QStyle>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +31,8 @@
 #include "admin/PermissionNames.h"
 #include "admin/ViewLimits.h"
 #include "app/TaskWindowCatalog.h"
+#include "admin/LookupLists.h"
+#include "ui/widgets/RecordListWindow.h"
 #include "core/IniFile.h"
 #include "db/AppDatabase.h"
 #include "db/ListCount.h"
@@ -351,6 +355,93 @@ TEST_P(EveryListTest, EveryListWindowListsEveryRowItsStatementGives)
     }
     EXPECT_EQ(messages.Texts(), QStringList());
     EXPECT_GE(lists, 14);
+}
+
+// Every list column of bounded values (record numbers, statuses, deal types, purposes, yes/no,
+// dates and times, amounts, operator numbers, lookup texts) shows its widest value whole in the
+// program's font, measured here with the font's metrics; a column of free text may cut its
+// texts and then shows the whole text as the cell's tooltip.
+TEST_P(EveryListTest, EveryBoundedColumnShowsItsWidestValueWhole)
+{
+    RecordingMessages messages;
+    // A lookup text longer than any of the sample's.
+    exec(u("insert into h_fwcx (lx_name) values ('东南偏南略偏东')"));
+    exec(u("insert into h_zhdj (lx_name) values ('豪华精装修带家电')"));
+    ASSERT_TRUE(LoadLookupLists());
+    // Headers of columns whose values are bounded; every one of them names what it must show.
+    const QStringList boundedHeaders{
+        u("编号"), u("房源编号"), u("客户编号"), u("类型"), u("状态"), u("租购"), u("完成"), u("用途"),
+        u("楼层"), u("总层"), u("面积"), u("租赁价格"), u("单价"), u("总价|万元"), u("朝向"), u("户型结构"),
+        u("装潢等级"), u("户型要求"), u("楼层要求"), u("面积要求"), u("单价要求"), u("总价要求"),
+        u("录入人员"), u("操作员"), u("经办人"), u("工号"), u("甲佣金"), u("乙佣金"), u("定金"), u("定金金额"),
+        u("看房费"), u("房源面积"), u("实际单价"), u("留售类型"), u("完成状态"), u("宗地面积"), u("车库"),
+        u("车位"), u("密度"), u("容积"), u("绿化"), u("查看次数"), u("店接人员"), u("外接人员")};
+    const auto isDate = [](const QString& header) {
+        return (header.endsWith(u("日期")) || header.endsWith(u("时间"))) && header != u("租赁时间");
+    };
+    int checked = 0;
+    for (const QString& name : TaskWindowRegistry::Names()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<QWidget> window(TaskWindowRegistry::Create(name, *main_));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+        for (RecordGrid* grid : window->findChildren<RecordGrid*>()) {
+            const QFontMetrics metrics(grid->font());
+            const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+            for (int c = 1; c < grid->model()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c))
+                    continue;
+                const QString header = grid->model()->headerData(c, Qt::Horizontal).toString();
+                SCOPED_TRACE(header.toStdString());
+                const QStringList texts = grid->BoundedTexts(c);
+                if (boundedHeaders.contains(header) || isDate(header))
+                    EXPECT_FALSE(texts.isEmpty()) << "a bounded column names its widest value";
+                for (const QString& text : texts) {
+                    EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(text) + 2 * margin) << text.toStdString();
+                    ++checked;
+                }
+                // And the values the sample agency really has fit too (on the rows read first).
+                if (!texts.isEmpty()) {
+                    for (int r = 0; r < std::min(grid->model()->rowCount(), 25); ++r) {
+                        const QString value = grid->model()->index(r, c).data().toString();
+                        EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(value) + 2 * margin) << value.toStdString();
+                    }
+                }
+            }
+            // What does not fit the grid can be scrolled to.
+            EXPECT_NE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+        window->hide();
+    }
+    EXPECT_GE(checked, 80);
+    // Lookup texts, statuses and the customer list's requirements are among them.
+    auto* listings = dynamic_cast<RecordListWindow*>(main_->OpenTaskWindow(u("房源列表")));
+    ASSERT_NE(listings, nullptr);
+    EXPECT_TRUE(listings->Grid()->BoundedTexts(10).contains(u("东南偏南略偏东")));
+    EXPECT_TRUE(listings->Grid()->BoundedTexts(3).contains(u("待租待售")));
+}
+
+// A free text cut at its column's edge shows whole as the tooltip of its cell; one that fits
+// shows none.
+TEST_P(EveryListTest, ACutFreeTextShowsWholeAsTheCellsTooltip)
+{
+    RecordingMessages messages;
+    exec(u("update fyxx set fy_name = '新城国际花园小区东区十八栋二单元' where fy_id = (select max(fy_id) from fyxx)"));
+    std::unique_ptr<QWidget> window(TaskWindowRegistry::Create(u("房源列表"), *main_));
+    auto* listings = dynamic_cast<RecordListWindow*>(window.get());
+    ASSERT_NE(listings, nullptr);
+    listings->show();
+    RecordGrid* grid = listings->Grid();
+    ASSERT_TRUE(WaitForCount(grid));
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount() && r < 30; ++r)
+        if (grid->model()->index(r, 4).data().toString() == u("新城国际花园小区东区十八栋二单元"))
+            row = r;
+    ASSERT_GE(row, 0);
+    const auto tipAt = [&](int r, int column) { return grid->CellToolTip(r + 1, column); };
+    EXPECT_EQ(tipAt(row, 4), u("新城国际花园小区东区十八栋二单元"));
+    EXPECT_EQ(tipAt(row, 1), QString()) << "a record number fits";
 }
 
 // The table of searches names no window that is not a list window of the catalogue.

@@ -153,17 +153,20 @@ TEST_P(ListingListTest, RangeSearchComparesNumbersAlikeOnBothKindsAndRefusesNonN
         EXPECT_EQ(shown(plan.condition), expected) << plan.condition.toStdString();
     }
 
-    const QList<std::tuple<std::array<ListingRangeCondition, 2>, const char*>> refusals{
-        {{{{floor, greater, {}}}}, "请输入第一查询条件！"},
-        {{{{floor, greater, QStringLiteral("5")}, {total, less, QStringLiteral(" ")}}}, "请输入第二查询条件！"},
-        {{{{floor, greater, QStringLiteral("5 or 1=1")}}}, "第一查询条件必须是数字！"},
-        {{{{floor, greater, QStringLiteral("5")}, {total, less, QStringLiteral("1e3")}}}, "第二查询条件必须是数字！"},
-        {{{{floor, greater, QStringLiteral("5);delete from fyxx;--")}}}, "第一查询条件必须是数字！"},
-        {{{{floor, -1, QStringLiteral("5")}}}, "请选择第一比较方式！"},
+    // A missing entry is said under the default title; a typed value that cannot be searched
+    // is a check ("提示").
+    const QList<std::tuple<std::array<ListingRangeCondition, 2>, const char*, bool>> refusals{
+        {{{{floor, greater, {}}}}, "请输入第一查询条件！", false},
+        {{{{floor, greater, QStringLiteral("5")}, {total, less, QStringLiteral(" ")}}}, "请输入第二查询条件！", false},
+        {{{{floor, greater, QStringLiteral("5 or 1=1")}}}, "第一查询条件必须是数字！", true},
+        {{{{floor, greater, QStringLiteral("5")}, {total, less, QStringLiteral("1e3")}}}, "第二查询条件必须是数字！", true},
+        {{{{floor, greater, QStringLiteral("5);delete from fyxx;--")}}}, "第一查询条件必须是数字！", true},
+        {{{{floor, -1, QStringLiteral("5")}}}, "请选择第一比较方式！", true},
     };
-    for (const auto& [conditions, message] : refusals) {
+    for (const auto& [conditions, message, check] : refusals) {
         const ListingSearchPlan plan = BuildListingRangeSearch(conditions);
         EXPECT_EQ(plan.message, QString::fromUtf8(message));
+        EXPECT_EQ(plan.check, check) << message;
         EXPECT_TRUE(plan.condition.isEmpty());
     }
     EXPECT_EQ(countRows(QStringLiteral("fyxx")), 6);

@@ -5,6 +5,7 @@
 #include "ui/shell/ReminderPanel.h"
 #include "ui/shell/TaskWindowRegistry.h"
 #include "ui/shell/WorkArea.h"
+#include "ui/widgets/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,6 +14,10 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -126,7 +131,7 @@ TEST_F(MainWindowTest, StartsLoggedOutWithOnlyListingsOpenAndEveryItemDisabled)
     EXPECT_FALSE(window.Reminder()->isVisible());
     EXPECT_TRUE(window.Reminder()->RentalButton()->isHidden());
     EXPECT_TRUE(window.Reminder()->FollowUpButton()->isHidden());
-    EXPECT_EQ(window.Reminder()->parentWidget(), window.Work());
+    EXPECT_EQ(window.Reminder()->parentWidget(), window.Work()->viewport());
     EXPECT_EQ(window.Reminder()->geometry(), QRect(1, 5, 250, 100));
 }
 
@@ -273,8 +278,11 @@ TEST_F(MainWindowTest, GatedToolbarButtonsAskForLoginThenPermission)
     QWidget* opened = window.TaskWindow("新增房源");
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isVisible());
-    EXPECT_TRUE(opened->isWindow());
-    EXPECT_EQ(opened->parentWidget(), &window);
+    // A window of the work area, in a frame of its own there.
+    QMdiSubWindow* frame = window.TaskWindowFrame("新增房源");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(opened->parentWidget(), frame);
+    EXPECT_TRUE(window.Work()->subWindowList().contains(frame));
     EXPECT_EQ(opened->windowModality(), Qt::NonModal);
 }
 
@@ -408,16 +416,18 @@ TEST_F(MainWindowTest, TaskWindowsOpenCentredOnTheWorkArea)
     });
     QWidget* opened = window.OpenTaskWindow("小窗口");
     ASSERT_NE(opened, nullptr);
-    const QRect work(window.Work()->mapToGlobal(QPoint(0, 0)), window.Work()->size());
-    const QRect placed = opened->frameGeometry();
+    QMdiSubWindow* frame = window.TaskWindowFrame("小窗口");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(opened->size(), QSize(300, 200)) << "the window keeps its size inside its frame";
+    const QRect work = window.Work()->viewport()->rect();
+    const QRect placed = frame->geometry();
     EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y();
     EXPECT_LE(std::abs(placed.center().x() - work.center().x()), 1);
     EXPECT_LE(std::abs(placed.center().y() - work.center().y()), 1);
-    EXPECT_FALSE(placed.intersects(QRect(window.Navigation()->mapToGlobal(QPoint(0, 0)), window.Navigation()->size())));
     // Opening it again leaves it where it is.
-    opened->move(placed.topLeft() + QPoint(7, 5));
+    frame->move(placed.topLeft() + QPoint(7, 5));
     window.OpenTaskWindow("小窗口");
-    EXPECT_EQ(opened->pos(), placed.topLeft() + QPoint(7, 5));
+    EXPECT_EQ(frame->pos(), placed.topLeft() + QPoint(7, 5));
 
     const QRect screen(0, 0, 1280, 800);
     const QRect area(170, 90, 630, 490);
@@ -438,16 +448,190 @@ TEST_F(MainWindowTest, TaskWindowsAreAccessibleWindowsNamedByTheirTitle)
     RegisterWindow("项目类型", "项目类型");
     QWidget* types = window.OpenTaskWindow("项目类型");
     ASSERT_NE(types, nullptr);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(types);
+    // The window the operator sees is its frame in the work area.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window.TaskWindowFrame("项目类型"));
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Window);
     EXPECT_EQ(iface->text(QAccessible::Name), "项目类型");
     types->setWindowTitle(" 项目类型--房屋朝向");
     EXPECT_EQ(types->accessibleName(), " 项目类型--房屋朝向");
     EXPECT_EQ(iface->text(QAccessible::Name), " 项目类型--房屋朝向");
+    // A window of its own (opened without the main window) is a window too.
+    QWidget own;
+    own.setWindowTitle("贷款计算器");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&own)->role(), QAccessible::Window);
     // A part of a window stays a part.
     QWidget part(types);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&part)->role(), QAccessible::Client);
+}
+
+// Task windows live in the work area: they are parts of the main window that nothing outside
+// can put behind it; opening another window keeps the open ones, and opening one again brings
+// it to the front.
+TEST_F(MainWindowTest, TaskWindowsStayInTheWorkAreaAndComeToTheFrontWhenOpenedAgain)
+{
+    RegisterWindow("房源列表", "房源列表");
+    RegisterWindow("客户列表", "客户列表");
+    QWidget* listings = window.OpenTaskWindow("房源列表");
+    QWidget* customers = window.OpenTaskWindow("客户列表");
+    ASSERT_TRUE(listings && customers);
+    for (QWidget* w : {listings, customers}) {
+        EXPECT_FALSE(w->isWindow());
+        EXPECT_EQ(w->window(), &window);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(window.FrontTaskWindow(), customers);
+    EXPECT_EQ(window.OpenTaskWindow("房源列表"), listings);
+    EXPECT_EQ(window.FrontTaskWindow(), listings);
+    EXPECT_TRUE(customers->isVisible()) << "opening another window hides none";
+
+    // A minimised one comes back when opened again.
+    window.TaskWindowFrame("客户列表")->showMinimized();
+    EXPECT_EQ(window.OpenTaskWindow("客户列表"), customers);
+    EXPECT_FALSE(window.TaskWindowFrame("客户列表")->isMinimized());
+    EXPECT_TRUE(customers->isVisible());
+    EXPECT_EQ(window.FrontTaskWindow(), customers);
+}
+
+// The 窗口 menu lists the open windows (the front one ticked), brings the one chosen to the front,
+// switches with Ctrl+Tab, cascades, tiles and closes them all.
+TEST_F(MainWindowTest, WindowMenuListsArrangesSwitchesAndClosesTaskWindows)
+{
+    const char* names[] = {"房源列表", "客户列表", "看房列表"};
+    for (const char* n : names)
+        RegisterWindow(n, n);
+    for (const char* n : names) {
+        window.OpenTaskWindow(n)->resize(200, 120);
+        window.TaskWindowFrame(n)->move(10, 10);
+    }
+    QMenu* menu = window.WindowMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "窗口(&W)");
+    window.RefreshWindowMenu();
+    QStringList listed;
+    QString ticked;
+    for (QAction* a : menu->actions()) {
+        if (a->isCheckable()) {
+            listed << a->text();
+            if (a->isChecked())
+                ticked = a->text();
+        }
+    }
+    EXPECT_EQ(listed, QStringList({"房源列表", "客户列表", "看房列表"}));
+    EXPECT_EQ(ticked, "看房列表");
+
+    window.WindowMenuAction("房源列表")->trigger();
+    EXPECT_EQ(window.FrontTaskWindow(), window.TaskWindow("房源列表"));
+
+    // Ctrl+Tab from inside the front window goes to the next one and back with Ctrl+Shift+Tab.
+    QAction* next = window.WindowMenuAction("下一个窗口");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    QWidget* before = window.FrontTaskWindow();
+    next->trigger();
+    EXPECT_NE(window.FrontTaskWindow(), before);
+    window.WindowMenuAction("上一个窗口")->trigger();
+    EXPECT_EQ(window.FrontTaskWindow(), before);
+
+    window.WindowMenuAction("层叠")->trigger();
+    QSet<int> lefts;
+    for (const char* n : names)
+        lefts << window.TaskWindowFrame(n)->x();
+    EXPECT_EQ(lefts.size(), 3) << "cascaded windows are stepped";
+
+    window.WindowMenuAction("平铺")->trigger();
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(window.TaskWindowFrame(names[i])->geometry().intersects(window.TaskWindowFrame(names[j])->geometry()))
+                << names[i] << " " << names[j];
+
+    QPointer<QWidget> one = window.TaskWindow("房源列表");
+    window.WindowMenuAction("关闭全部")->trigger();
+    DeleteClosed();
+    DeleteClosed();
+    EXPECT_TRUE(one.isNull());
+    EXPECT_TRUE(window.OpenTaskWindows().isEmpty());
+    EXPECT_TRUE(window.Work()->subWindowList().isEmpty());
+    window.RefreshWindowMenu();
+    EXPECT_FALSE(window.WindowMenuAction("层叠")->isEnabled()) << "nothing to arrange";
+}
+
+// A window that closes itself (an entry window after saving) or hides itself takes its frame
+// along; a minimised one keeps it; one that refuses to close stays.
+TEST_F(MainWindowTest, AWindowThatClosesItselfTakesItsFrameAlong)
+{
+    RegisterWindow("新增房源", "新增房源");
+    QPointer<QWidget> entry = window.OpenTaskWindow("新增房源");
+    QPointer<QMdiSubWindow> frame = window.TaskWindowFrame("新增房源");
+    ASSERT_TRUE(entry && frame);
+    entry->close();
+    DeleteClosed();
+    QCoreApplication::processEvents();
+    DeleteClosed();
+    EXPECT_TRUE(entry.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(window.TaskWindow("新增房源"), nullptr);
+
+    RegisterWindow("客户列表", "客户列表");
+    QPointer<QWidget> list = window.OpenTaskWindow("客户列表");
+    frame = window.TaskWindowFrame("客户列表");
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame.isNull()) << "minimised, not closed";
+    frame->showNormal();
+    list->hide();
+    QCoreApplication::processEvents();
+    DeleteClosed();
+    DeleteClosed();
+    EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+
+    // A window that says no to closing (unsaved input kept) keeps its frame.
+    struct Refusing : QWidget
+    {
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    auto* refusing = new Refusing;
+    refusing->setWindowTitle("修改房源");
+    window.ShowTaskWindow("修改房源", refusing);
+    window.TaskWindowFrame("修改房源")->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.TaskWindowFrame("修改房源")->isVisible());
+    EXPECT_TRUE(refusing->isVisible());
+}
+
+// Dialogs and windows a task window opens (a message, the picture window, a file dialog) appear
+// centred on that task window, not on the main window or the screen's corner; shown again, they
+// stay where they were put.
+TEST_F(MainWindowTest, WindowsOpenedByATaskWindowAreCentredOnIt)
+{
+    window.resize(1000, 700);
+    RegisterWindow("房源列表", "房源列表");
+    QWidget* list = window.OpenTaskWindow("房源列表");
+    list->resize(300, 200);
+    QMdiSubWindow* frame = window.TaskWindowFrame("房源列表");
+    frame->move(window.Work()->viewport()->width() - frame->width(), 0);   // top right of the work area
+    const QRect opener(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+
+    QMessageBox message(QMessageBox::NoIcon, "提示", "请选择被操作房源", QMessageBox::Ok, list);
+    QWidget picture(list, Qt::Window);
+    picture.setWindowTitle("查看图片");
+    picture.resize(240, 160);
+    QDialog dialog(list);
+    dialog.resize(120, 90);
+    for (QWidget* w : {static_cast<QWidget*>(&message), &picture, static_cast<QWidget*>(&dialog)}) {
+        w->show();
+        const QPoint centre = w->frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - opener.center().x()), 1) << w->windowTitle().toStdString();
+        EXPECT_LE(std::abs(centre.y() - opener.center().y()), 1) << w->windowTitle().toStdString();
+    }
+    picture.hide();
+    picture.move(5, 5);
+    picture.show();
+    EXPECT_EQ(picture.pos(), QPoint(5, 5));
+
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(CentredOn(QSize(200, 100), QRect(100, 100, 400, 300), screen), QPoint(200, 200));
+    EXPECT_EQ(CentredOn(QSize(200, 100), QRect(1180, 0, 100, 50), screen), QPoint(1080, 0)) << "kept on the screen";
 }
 
 // Labels whose text changes keep their names and say what they show.

@@ -942,3 +942,57 @@ TEST_P(RecordGridTest, PageReaderReadsTheNewestFirstAndReportsWhatItGivesUp)
     for (qint64 page : givenUp)
         EXPECT_FALSE(read.contains(page));
 }
+
+// An assistive technology walking a long list sees the rows on screen, not every row of the
+// list: walking it and closing the list stay quick however long the list is.
+TEST(RecordGridAccessibility, ALongListExposesTheRowsOnScreenAndClosesQuickly)
+{
+    QAccessible::setActive(true);
+    const int rows = 2000;
+    const int columns = 12;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QWidget window;
+        window.resize(600, 400);
+        auto* grid = new RecordGrid(QStringLiteral("房源列表"), &window);
+        grid->setGeometry(0, 0, 600, 400);
+        QList<RecordGrid::Column> table;
+        for (int c = 1; c <= columns; ++c)
+            table << RecordGrid::Column{QStringLiteral("列%1").arg(c), 60};
+        grid->SetUp(table, RecordGrid::Mode::Direct);
+        grid->Model()->SetRows(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c)
+                grid->Model()->SetCellText(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
+        window.show();
+
+        // Walk the whole accessible tree of the grid, as a screen reader does.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_NE(iface, nullptr);
+        QAccessibleTableInterface* t = iface->tableInterface();
+        ASSERT_NE(t, nullptr);
+        const int shownRows = grid->BottomRow() - grid->TopRow() + 1;
+        EXPECT_LE(t->rowCount(), shownRows + 1) << "only the rows on screen";
+        EXPECT_GE(t->rowCount(), shownRows);
+        QStringList seen;
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (QAccessibleInterface* child = iface->child(i))
+                seen << child->text(QAccessible::Name);
+        EXPECT_TRUE(seen.contains(QStringLiteral("1-1")));
+        EXPECT_FALSE(seen.contains(QStringLiteral("%1-1").arg(rows)));
+
+        // Scrolled to the end, the rows there are the ones exposed, by their places on screen.
+        grid->scrollToBottom();
+        QAccessibleInterface* last = t->cellAt(t->rowCount() - 1, 0);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("%1-1").arg(rows));
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (QAccessibleInterface* child = iface->child(i))
+                seen << child->text(QAccessible::Name);
+        window.close();
+    }
+    // Generous for a slow machine; the whole tree of 24,000 cells took minutes.
+    EXPECT_LT(timer.elapsed(), 1000);
+    QAccessible::setActive(false);
+}

@@ -5,7 +5,15 @@
 #include "core/Decimal.h"
 #include "db/NumberColumns.h"
 
+#include <functional>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolTip>
 
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
@@ -20,6 +28,7 @@
 #include "ui/landlords/LandlordEntryWindow.h"
 #include "ui/landlords/LandlordForm.h"
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordWindowParts.h"
 #include "ui/widgets/SelfNumberBox.h"
 
 // ---- Without a database ---------------------------------------------------------------------
@@ -332,3 +341,67 @@ TEST_P(TypedTextDbTest, BoxesStopAtTheirColumnAndFullWidthAreasAreChecked)
 }
 
 QM58_BOTH_KINDS(TypedTextDbTest);
+
+// A text cut at its box's limit says so under the box, however it got there; a text within the
+// limit says nothing.
+TEST(BoxLimits, TextCutAtTheLimitShowsTheLimit)
+{
+    const QString longText = QString(7, QChar(u'房'));
+    struct Way { const char* name; std::function<void(QLineEdit&)> put; };
+    const Way ways[] = {
+        {"typed", [](QLineEdit& box) { QTest::keyClicks(&box, QStringLiteral("abcdefg")); }},
+        {"pasted", [&](QLineEdit& box) {
+             QGuiApplication::clipboard()->setText(longText);
+             box.paste();
+         }},
+        {"input method", [&](QLineEdit& box) {
+             QInputMethodEvent commit;
+             commit.setCommitString(longText);
+             QApplication::sendEvent(&box, &commit);
+         }},
+    };
+    for (const Way& way : ways) {
+        QToolTip::hideText();
+        QLineEdit box;
+        box.setAccessibleName(QStringLiteral("房源名称"));
+        LimitBox(&box, 5);
+        box.show();
+        box.setFocus();
+        way.put(box);
+        EXPECT_EQ(box.text().size(), 5) << way.name;
+        EXPECT_TRUE(QToolTip::isVisible()) << way.name;
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("最多5个字")) << way.name;
+    }
+
+    QToolTip::hideText();
+    QLineEdit within;
+    LimitBox(&within, 5);
+    within.show();
+    QTest::keyClicks(&within, QStringLiteral("abcde"));
+    EXPECT_EQ(within.text(), QStringLiteral("abcde"));
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    QPlainTextEdit notes;
+    LimitBox(&notes, 4);
+    notes.show();
+    notes.insertPlainText(longText);
+    EXPECT_EQ(notes.toPlainText(), QString(4, QChar(u'房')));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), LimitNote(4));
+    EXPECT_EQ(LimitNote(100), QStringLiteral("最多100个字"));
+}
+
+// A 150-character name pasted into a name box stops at the column's 100 with the note.
+TEST_P(TypedTextDbTest, ANamePastedPastItsColumnIsCutWithANote)
+{
+    BuildingEntryWindow entry;
+    entry.show();
+    QLineEdit* name = entry.Form()->Box(QStringLiteral("楼盘名称"));
+    QToolTip::hideText();
+    name->setFocus();
+    QGuiApplication::clipboard()->setText(QString(150, QChar(u'名')));
+    name->paste();
+    EXPECT_EQ(name->text().size(), 100);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("最多100个字"));
+}

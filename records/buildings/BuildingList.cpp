@@ -8,12 +8,12 @@ const QList<ListColumn>& BuildingListColumns()
         {QStringLiteral("登记日期"), 65, WidestText::DateTime},
         {QStringLiteral("楼盘地址"), 120},
         {QStringLiteral("所属地段"), 50},
-        {QStringLiteral("宗地面积"), 50},
+        {QStringLiteral("宗地面积"), 50, WidestText::Amount},
         {QStringLiteral("密度"), 35, WidestText::Ratio},
         {QStringLiteral("容积"), 35, WidestText::Ratio},
         {QStringLiteral("绿化"), 35, WidestText::Ratio},
-        {QStringLiteral("车库"), 30},
-        {QStringLiteral("车位"), 30},
+        {QStringLiteral("车库"), 30, WidestText::Amount},
+        {QStringLiteral("车位"), 30, WidestText::Amount},
         {QStringLiteral("周边环境"), 115},
     };
     return columns;

@@ -19,10 +19,10 @@ const QList<ListColumn>& CustomerListColumns()
 {
     static const QList<ListColumn> columns{
         {QStringLiteral("编号"), 110, WidestText::RecordNumber},
-        {QStringLiteral("姓名"), 60},     {QStringLiteral("租购"), 30},
-        {QStringLiteral("完成"), 30},     {QStringLiteral("户型要求"), 60}, {QStringLiteral("用途"), 30},
-        {QStringLiteral("楼层要求"), 60}, {QStringLiteral("面积要求"), 60}, {QStringLiteral("单价要求"), 60},
-        {QStringLiteral("总价要求"), 60}, {QStringLiteral("信息备注"), 130},
+        {QStringLiteral("姓名"), 60},     {QStringLiteral("租购"), 30, WidestText::Longest({CustomerPurpose::Buy, CustomerPurpose::Rent})},
+        {QStringLiteral("完成"), 30, WidestText::Longest({CustomerCompletion::Open, CustomerCompletion::Served})},     {QStringLiteral("户型要求"), 60, {}, QStringLiteral("h_hxjg")}, {QStringLiteral("用途"), 30, {}, QStringLiteral("h_gwyt")},
+        {QStringLiteral("楼层要求"), 60, WidestText::AmountRange}, {QStringLiteral("面积要求"), 60, WidestText::AmountRange}, {QStringLiteral("单价要求"), 60, WidestText::AmountRange},
+        {QStringLiteral("总价要求"), 60, WidestText::AmountRange}, {QStringLiteral("信息备注"), 130},
         {QStringLiteral("登记时间"), 65, WidestText::DateTime},
     };
     return columns;

@@ -18,24 +18,24 @@ const QList<ListColumn>& ListingListColumns()
 {
     static const QList<ListColumn> columns{
         {QStringLiteral("编号"), 105, WidestText::RecordNumber},
-        {QStringLiteral("类型"), 40},
-        {QStringLiteral("状态"), 40},
+        {QStringLiteral("类型"), 40, WidestText::Longest({DealTypeText::Rent, DealTypeText::Sale, DealTypeText::RentAndSale})},
+        {QStringLiteral("状态"), 40, WidestText::Longest({ListingStatus::ForRent, ListingStatus::ForSale, ListingStatus::ForRentAndSale, ListingStatus::Held, ListingStatus::PreSold, ListingStatus::Let, ListingStatus::Sold})},
         {QStringLiteral("房源名称"), 90},
         {QStringLiteral("楼盘名称"), 90},
         {QStringLiteral("楼盘地址"), 160},
-        {QStringLiteral("楼层"), 40},
-        {QStringLiteral("总层"), 40},
-        {QStringLiteral("户型结构"), 90},
-        {QStringLiteral("朝向"), 40},
-        {QStringLiteral("面积"), 70},
-        {QStringLiteral("租赁价格"), 70},
-        {QStringLiteral("单价"), 70},
-        {QStringLiteral("总价|万元"), 70},
+        {QStringLiteral("楼层"), 40, WidestText::Amount},
+        {QStringLiteral("总层"), 40, WidestText::Amount},
+        {QStringLiteral("户型结构"), 90, {}, QStringLiteral("h_hxjg")},
+        {QStringLiteral("朝向"), 40, {}, QStringLiteral("h_fwcx")},
+        {QStringLiteral("面积"), 70, WidestText::Amount},
+        {QStringLiteral("租赁价格"), 70, WidestText::Amount},
+        {QStringLiteral("单价"), 70, WidestText::Amount},
+        {QStringLiteral("总价|万元"), 70, WidestText::Amount},
         {QStringLiteral("跟进日期"), 60, WidestText::DateTime},
-        {QStringLiteral("装潢等级"), 70},
+        {QStringLiteral("装潢等级"), 70, {}, QStringLiteral("h_zhdj")},
         {QStringLiteral("建造日期"), 60, WidestText::DateTime},
         {QStringLiteral("录入时间"), 60, WidestText::DateTime},
-        {QStringLiteral("录入人员"), 60},
+        {QStringLiteral("录入人员"), 60, WidestText::OperatorNumber},
     };
     return columns;
 }
@@ -158,9 +158,9 @@ ListingSearchPlan BuildListingRangeSearch(const std::array<ListingRangeCondition
         if (value.isEmpty())
             return {QStringLiteral("请输入") + kOrdinals[i] + QStringLiteral("查询条件！"), {}};
         if (!IsSqlNumber(value))
-            return {kOrdinals[i] + QStringLiteral("查询条件必须是数字！"), {}};
+            return {kOrdinals[i] + QStringLiteral("查询条件必须是数字！"), {}, true};
         if (c.comparison < 0 || c.comparison >= operators.size())
-            return {QStringLiteral("请选择") + kOrdinals[i] + QStringLiteral("比较方式！"), {}};
+            return {QStringLiteral("请选择") + kOrdinals[i] + QStringLiteral("比较方式！"), {}, true};
         // The listing's number kept beside the text (db/NumberColumns.h): the text's leading
         // number, 0 when none, the same on both kinds, and indexed.
         condition += joint + NumberColumnOf(column) + operators[c.comparison] + NumberUnitsLiteral(Decimal::Parse(value))

@@ -64,8 +64,9 @@ struct ListingTextPanel
 // condition, which replaces the one in force (also the status boxes' exclusions).
 struct ListingSearchPlan
 {
-    QString message;     // shown under the default title "信息："
+    QString message;     // a missing entry, shown under the default title "信息："
     QString condition;   // "where " + the panels' parts
+    bool check = false;  // the message is a check of a typed value (title "提示")
 
     bool Refused() const { return !message.isEmpty(); }
 };

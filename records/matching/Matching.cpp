@@ -152,7 +152,7 @@ const QList<ListColumn>& ListingMatchResultColumns()
 {
     static const QList<ListColumn> columns{
         {QStringLiteral("房源编号"), 110, WidestText::RecordNumber}, {QStringLiteral("房源名称"), 75},
-        {QStringLiteral("楼盘名称"), 75}, {QStringLiteral("装潢等级"), 75}, {QStringLiteral("楼盘地址"), 120},
+        {QStringLiteral("楼盘名称"), 75}, {QStringLiteral("装潢等级"), 75, {}, QStringLiteral("h_zhdj")}, {QStringLiteral("楼盘地址"), 120},
     };
     return columns;
 }

@@ -1,6 +1,7 @@
 #include "records/reservations/HoldList.h"
 
 #include "records/ListSearchText.h"
+#include "records/reservations/HoldStore.h"
 
 QString HoldListQuery()
 {
@@ -15,12 +16,12 @@ const QList<ListColumn>& HoldListColumns()
         {QStringLiteral("预留预售编号"), 0},
         {QStringLiteral("房源名称"), 105},
         {QStringLiteral("客户姓名"), 105},
-        {QStringLiteral("定金金额"), 70},
+        {QStringLiteral("定金金额"), 70, WidestText::Amount},
         {QStringLiteral("失效日期"), 60, WidestText::DateTime},
-        {QStringLiteral("留售类型"), 70},
-        {QStringLiteral("完成状态"), 70},
+        {QStringLiteral("留售类型"), 70, WidestText::Longest({HoldKind::Reserve, HoldKind::PreSell})},
+        {QStringLiteral("完成状态"), 70, WidestText::Longest({QStringLiteral("是"), QStringLiteral("否")})},
         {QStringLiteral("登记时间"), 60, WidestText::DateTime},
-        {QStringLiteral("操作员"), 70},
+        {QStringLiteral("操作员"), 70, WidestText::OperatorNumber},
     };
     return columns;
 }

@@ -14,13 +14,13 @@ const QList<ListColumn>& ViewingListColumns()
         {QStringLiteral("看房信息编号"), 0},
         {QStringLiteral("房源名称"), 55},
         {QStringLiteral("客户姓名"), 55},
-        {QStringLiteral("看房费"), 55},
-        {QStringLiteral("店接人员"), 55},
-        {QStringLiteral("外接人员"), 55},
+        {QStringLiteral("看房费"), 55, WidestText::Amount},
+        {QStringLiteral("店接人员"), 55, WidestText::OperatorNumber},
+        {QStringLiteral("外接人员"), 55, WidestText::OperatorNumber},
         {QStringLiteral("看房日期"), 60, WidestText::DateTime},
         {QStringLiteral("备注信息"), 120},
         {QStringLiteral("登记时间"), 60, WidestText::DateTime},
-        {QStringLiteral("操作员"), 45},
+        {QStringLiteral("操作员"), 45, WidestText::OperatorNumber},
     };
     return columns;
 }

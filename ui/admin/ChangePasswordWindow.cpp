@@ -8,6 +8,7 @@
 #include "db/AppDatabase.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordWindowParts.h"
 
 ChangePasswordWindow::ChangePasswordWindow(QWidget* parent)
     : QWidget(parent)
@@ -20,7 +21,7 @@ ChangePasswordWindow::ChangePasswordWindow(QWidget* parent)
         l->setGeometry(16, y, 70, 22);
         auto* e = new QLineEdit(this);
         e->setGeometry(88, y, 112, 22);
-        e->setMaxLength(20);
+        LimitBox(e, 20);
         e->setEchoMode(QLineEdit::Password);
         e->setAccessibleName(label.chopped(1));
         l->setBuddy(e);

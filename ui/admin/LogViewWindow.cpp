@@ -14,6 +14,7 @@
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/RecordGrid.h"
 #include "ui/widgets/LabelText.h"
+#include "ui/widgets/RecordWindowParts.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const QString kDateFormat = QStringLiteral("yyyy年MM月dd日");
 QLineEdit* textBox(const QString& name, int maxLength, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
-    box->setMaxLength(maxLength);
+    LimitBox(box, maxLength);
     box->setAccessibleName(name);
     return box;
 }
@@ -56,7 +57,7 @@ LogViewWindow::LogViewWindow(QWidget* parent)
 
     grid_ = new RecordGrid(QStringLiteral("日志列表"), this);
     grid_->setGeometry(8, 8, 456, 410);
-    grid_->SetUp({{QStringLiteral("工号"), 50},
+    grid_->SetUp({{QStringLiteral("工号"), 50, WidestText::OperatorNumber},
                   {QStringLiteral("日期"), 120, WidestText::DateTime},
                   {QStringLiteral("名称"), 50},
                   {QStringLiteral("详细信息"), 215}});

@@ -12,6 +12,7 @@
 #include "ui/widgets/ClientSize.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/widgets/LabelText.h"
+#include "ui/widgets/RecordWindowParts.h"
 
 namespace {
 std::function<void(MainWindow&)>& afterLogin()
@@ -38,7 +39,7 @@ LoginWindow::LoginWindow(MainWindow* main, QWidget* parent)
     numberLabel->setGeometry(24, 18, 40, 22);
     m_number = new QLineEdit(this);
     m_number->setGeometry(70, 18, 180, 22);
-    m_number->setMaxLength(20);
+    LimitBox(m_number, 20);
     m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_number));
     m_number->setAccessibleName(QStringLiteral("工号"));
     numberLabel->setBuddy(m_number);
@@ -47,7 +48,7 @@ LoginWindow::LoginWindow(MainWindow* main, QWidget* parent)
     passwordLabel->setGeometry(24, 50, 40, 22);
     m_password = new QLineEdit(this);
     m_password->setGeometry(70, 50, 180, 22);
-    m_password->setMaxLength(32);
+    LimitBox(m_password, 32);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setAccessibleName(QStringLiteral("口令"));
     passwordLabel->setBuddy(m_password);

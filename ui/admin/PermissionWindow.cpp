@@ -14,6 +14,7 @@
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/LabelText.h"
+#include "ui/widgets/RecordWindowParts.h"
 
 namespace {
 void showOutcome(QWidget* parent, const MessageOutcome& out)
@@ -47,7 +48,7 @@ PermissionWindow::PermissionWindow(QWidget* parent)
     numberLabel->setGeometry(10, 14, 36, 22);
     m_number = new QLineEdit(group);
     m_number->setGeometry(50, 14, 138, 22);
-    m_number->setMaxLength(5);
+    LimitBox(m_number, 5);
     m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_number));
     m_number->setAccessibleName(QStringLiteral("工号"));
     numberLabel->setBuddy(m_number);
@@ -55,7 +56,7 @@ PermissionWindow::PermissionWindow(QWidget* parent)
     nameLabel->setGeometry(10, 46, 36, 22);
     m_name = new QLineEdit(group);
     m_name->setGeometry(50, 46, 138, 22);
-    m_name->setMaxLength(10);
+    LimitBox(m_name, 10);
     m_name->setAccessibleName(QStringLiteral("姓名"));
     nameLabel->setBuddy(m_name);
 

@@ -30,7 +30,7 @@ ViewCountStatsWindow::ViewCountStatsWindow(QWidget* parent)
 
     grid_ = new RecordGrid(QStringLiteral("查看次数列表"), this);
     grid_->setGeometry(8, 40, 376, 424);
-    grid_->SetUp({{QStringLiteral("操作员"), 120}, {QStringLiteral("查看次数"), 120}, {QStringLiteral("日期"), 115, WidestText::Date}});
+    grid_->SetUp({{QStringLiteral("操作员"), 120, WidestText::OperatorNumber}, {QStringLiteral("查看次数"), 120, WidestText::Amount}, {QStringLiteral("日期"), 115, WidestText::Date}});
 
     ShowStats(ContactKind::Landlord);
 }

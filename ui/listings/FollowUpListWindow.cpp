@@ -42,7 +42,7 @@ FollowUpListWindow::FollowUpListWindow(const QString& listingId, QWidget* parent
     grid_->SetUp({{QStringLiteral("跟进编号"), 0},
                   {QStringLiteral("房源编号"), 0},
                   {QStringLiteral("房源名称"), 100},
-                  {QStringLiteral("状态"), 55},
+                  {QStringLiteral("状态"), 55, WidestText::Longest(FollowUpState::All)},
                   {QStringLiteral("执行方式"), 60},
                   {QStringLiteral("详细信息"), 160},
                   {QStringLiteral("执行日期"), 60, WidestText::DateTime},

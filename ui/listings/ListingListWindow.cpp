@@ -197,7 +197,11 @@ void ListingListWindow::statusClicked(int index, bool ticked)
 void ListingListWindow::runPlan(QPushButton* button, const ListingSearchPlan& plan)
 {
     if (plan.Refused()) {
-        Messages::Show(this, Messages::InfoTitle(), plan.message, MessageIcon::None);
+        // A typed value that cannot be searched is a check ("提示"); a missing entry is not.
+        if (plan.check)
+            Messages::Show(this, Messages::HintTitle(), plan.message, MessageIcon::Information);
+        else
+            Messages::Show(this, Messages::InfoTitle(), plan.message, MessageIcon::None);
     } else {
         condition_ = plan.condition;
         fillCondition();

@@ -49,7 +49,7 @@ FollowUpReminderWindow::FollowUpReminderWindow(QWidget* parent)
     grid_->SetUp({{QStringLiteral("跟进编号"), 0},
                   {QStringLiteral("房源编号"), 0},
                   {QStringLiteral("房源名称"), 100},
-                  {QStringLiteral("状态"), 55},
+                  {QStringLiteral("状态"), 55, WidestText::Longest(FollowUpState::All)},
                   {QStringLiteral("执行方式"), 60},
                   {QStringLiteral("详细信息"), 160},
                   {QStringLiteral("执行日期"), 60, WidestText::DateTime}});
@@ -76,7 +76,7 @@ RentalExpiryWindow::RentalExpiryWindow(QWidget* parent)
                   {QStringLiteral("房源名称"), 65},
                   {QStringLiteral("客户名称"), 65},
                   {QStringLiteral("付款方式"), 65},
-                  {QStringLiteral("租赁价格"), 60},
+                  {QStringLiteral("租赁价格"), 60, WidestText::Amount},
                   {QStringLiteral("交付日期"), 60, WidestText::DateTime},
                   {QStringLiteral("租赁时间"), 60},
                   {QStringLiteral("到期日期"), 60, WidestText::DateTime}});

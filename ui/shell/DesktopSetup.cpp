@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "ui/widgets/WindowPlacement.h"
+
 namespace {
 
 const QString kProgramFontFamily = QStringLiteral("WenQuanYi Micro Hei");
@@ -68,6 +70,7 @@ void PrepareDesktop()
     UseProgramFont();
     LoadQtChineseTranslations();
     InstallWindowAccessibility();
+    CentreNewWindowsOnOpener();
 }
 
 void UseProgramFont()

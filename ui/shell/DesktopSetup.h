@@ -4,7 +4,8 @@
 // windows. The program and the tests call PrepareDesktop, so tests see the screens as the
 // operator does.
 
-// All three below.
+// All three below, and windows and dialogs centred on the window that opened them
+// (CentreNewWindowsOnOpener, ui/widgets/WindowPlacement.h).
 void PrepareDesktop();
 
 // The program's font: WenQuanYi Micro Hei at 9 points, whose Chinese and Latin letters the

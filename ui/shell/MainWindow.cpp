@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QScreen>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -75,6 +77,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildToolbar();
     buildCentre();
     buildStatusBar();
+    buildWindowMenu();
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
@@ -187,7 +190,8 @@ void MainWindow::buildCentre()
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
 
-    m_reminder = new ReminderPanel(m_work);
+    // On the work area's surface, under the task windows.
+    m_reminder = new ReminderPanel(m_work->viewport());
     m_reminder->move(kReminderLeft, kReminderTop);
     connect(m_reminder, &ReminderPanel::rentalRequested, this, [this] {
         if (CheckPermission(QStringLiteral("出租到期提示")))
@@ -273,20 +277,108 @@ void MainWindow::ApplyPermissions(const std::function<bool(QString)>& has)
         item->setEnabled(has && has(item->text()));
 }
 
+void MainWindow::buildWindowMenu()
+{
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
+    m_windowMenu->setAccessibleName(QStringLiteral("窗口"));
+    menuBar()->setAccessibleName(QStringLiteral("菜单栏"));
+    const auto add = [this](const QString& text, const QList<QKeySequence>& keys, auto slot) {
+        QAction* action = m_windowMenu->addAction(text);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        m_windowMenuFixed << action;
+        return action;
+    };
+    add(QStringLiteral("层叠"), {}, [this] { m_work->cascadeSubWindows(); });
+    add(QStringLiteral("平铺"), {}, [this] { m_work->tileSubWindows(); });
+    add(QStringLiteral("关闭全部"), {}, [this] { CloseTaskWindows(); });
+    m_windowMenuFixed << m_windowMenu->addSeparator();
+    add(QStringLiteral("下一个窗口"), {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        [this] { m_work->activateNextSubWindow(); });
+    add(QStringLiteral("上一个窗口"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+        [this] { m_work->activatePreviousSubWindow(); });
+    m_windowMenuFixed << m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::RefreshWindowMenu);
+    RefreshWindowMenu();
+}
+
+QAction* MainWindow::WindowMenuAction(const QString& text) const
+{
+    for (QAction* action : m_windowMenu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void MainWindow::RefreshWindowMenu()
+{
+    for (QAction* action : std::as_const(m_windowMenuItems))
+        delete action;
+    m_windowMenuItems.clear();
+    const QList<QWidget*> open = OpenTaskWindows();
+    QWidget* front = FrontTaskWindow();
+    for (QWidget* window : open) {
+        QAction* action = m_windowMenu->addAction(window->windowTitle().trimmed());
+        action->setCheckable(true);
+        action->setChecked(window == front);
+        const QPointer<QWidget> target = window;
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(target->parentWidget())) {
+                if (frame->isMinimized())
+                    frame->showNormal();
+                m_work->setActiveSubWindow(frame);
+            }
+        });
+        m_windowMenuItems << action;
+    }
+    // Nothing to arrange or switch between without windows.
+    for (QAction* action : std::as_const(m_windowMenuFixed))
+        action->setEnabled(!open.isEmpty());
+}
+
 QWidget* MainWindow::TaskWindow(const QString& name) const
 {
     const QPointer<QWidget> window = m_taskWindows.value(name);
     return window.data();
 }
 
+QMdiSubWindow* MainWindow::TaskWindowFrame(const QString& name) const
+{
+    QWidget* window = TaskWindow(name);
+    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+QWidget* MainWindow::FrontTaskWindow() const
+{
+    QMdiSubWindow* frame = m_work->activeSubWindow();
+    return frame ? frame->widget() : nullptr;
+}
+
+QList<QWidget*> MainWindow::OpenTaskWindows() const
+{
+    QList<QWidget*> windows;
+    for (QMdiSubWindow* frame : m_work->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* window = frame->widget();
+        if (window && frame->isVisible() && (window->isVisible() || frame->isMinimized() || frame->isShaded()))
+            windows << window;
+    }
+    return windows;
+}
+
 QWidget* MainWindow::OpenTaskWindow(const QString& name)
 {
     if (QWidget* open = TaskWindow(name)) {
-        if (open->isMinimized())
-            open->showNormal();
-        open->show();
-        open->raise();
-        open->activateWindow();
+        if (QMdiSubWindow* frame = TaskWindowFrame(name)) {
+            if (frame->isMinimized() || frame->isShaded())
+                frame->showNormal();
+            frame->show();
+            frame->raise();
+            m_work->setActiveSubWindow(frame);
+        }
         return open;
     }
     QWidget* window = TaskWindowRegistry::Create(name, *this);
@@ -307,27 +399,39 @@ QWidget* MainWindow::ShowTaskWindow(const QString& name, QWidget* window)
         window->deleteLater();
         return OpenTaskWindow(name);
     }
-    if (!window->isWindow() || !window->parentWidget())
-        window->setParent(this, window->windowFlags() | Qt::Window);
+    if (open == window)
+        return OpenTaskWindow(name);
+
+    // What showing it will give a window never resized.
+    QSize size = window->size();
+    if (!window->testAttribute(Qt::WA_Resized) && window->sizeHint().isValid())
+        size = window->sizeHint();
+    const bool wasShown = window->isVisible();
+    const QPoint shownAt = window->pos();
     window->setWindowModality(Qt::NonModal);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Its accessible name is its title, also when the window changes the title later.
     window->setAccessibleName(window->windowTitle());
+
+    auto* frame = new QMdiSubWindow;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWidget(window);   // the window becomes a part of the frame
+    frame->setWindowIcon(windowIcon());
+    m_work->addSubWindow(frame);
     window->installEventFilter(this);
+    // A window that closes itself (a saved entry window) takes its frame along.
+    connect(window, &QObject::destroyed, frame, &QObject::deleteLater);
+
+    const QMargins edge = frame->contentsMargins();
+    const QSize framed = size.grownBy(edge);
+    frame->resize(framed);
+    const QRect area(QPoint(0, 0), m_work->viewport()->size());
+    frame->move(wasShown ? m_work->viewport()->mapFromGlobal(shownAt) : TaskWindowPosition(framed, area, area));
     m_taskWindows.insert(name, window);
-    if (!window->isVisible()) {
-        QSize size = window->size();
-        if (!window->testAttribute(Qt::WA_Resized) && window->sizeHint().isValid())
-            size = window->sizeHint();   // what showing it will give a window never resized
-        // The window manager's frame is not there before the window shows: take the main
-        // window's, so that the framed window is the one centred.
-        size += frameGeometry().size() - geometry().size();
-        window->move(TaskWindowPosition(size, QRect(m_work->mapToGlobal(QPoint(0, 0)), m_work->size()),
-                                        m_work->screen()->availableGeometry()));
-    }
     window->show();
-    window->raise();
-    window->activateWindow();
+    frame->show();
+    frame->raise();
+    m_work->setActiveSubWindow(frame);
     return window;
 }
 
@@ -344,24 +448,42 @@ QPoint MainWindow::TaskWindowPosition(const QSize& window, const QRect& workArea
     return r.topLeft();
 }
 
+void MainWindow::dropEmptyFrame(QMdiSubWindow* frame)
+{
+    QWidget* window = frame->widget();
+    if (frame->isMinimized() || frame->isShaded() || !frame->isVisible())
+        return;
+    if (!window || !window->isVisible())
+        frame->close();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType()) {
+    if (watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow())
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        if (event->type() == QEvent::WindowTitleChange && (window->isWindow() || frame))
             window->setAccessibleName(window->windowTitle());
+        if (event->type() == QEvent::Hide && frame) {
+            // Hidden by itself (closed, saved, accepted) rather than by a minimised frame: once
+            // the frame has settled, an empty frame goes too.
+            const QPointer<QMdiSubWindow> f = frame;
+            QTimer::singleShot(0, this, [this, f] {
+                if (f)
+                    dropEmptyFrame(f);
+            });
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::CloseTaskWindows()
 {
-    // Every visible window below the main window, whether opened here or by another window.
+    // Every task window, and every visible window below the main window, whether opened here
+    // or by another window.
     QList<QPointer<QWidget>> windows;
-    for (const QPointer<QWidget>& w : std::as_const(m_taskWindows)) {
-        if (w)
-            windows << w;
-    }
+    for (QMdiSubWindow* frame : m_work->subWindowList())
+        windows << frame;
     for (QWidget* w : findChildren<QWidget*>()) {
         const Qt::WindowType type = w->windowType();
         if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog))

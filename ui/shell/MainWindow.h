@@ -13,6 +13,8 @@
 
 class QAction;
 class QLabel;
+class QMdiSubWindow;
+class QMenu;
 class QTimer;
 class QToolBar;
 class NavigationPanel;
@@ -56,18 +58,33 @@ public:
     // Closes every open task window.
     void CloseTaskWindows();
 
-    // Opens the task window registered under `name` as a non-modal child, or brings the
-    // open one to the front; nullptr when no window is registered under that name.
+    // Opens the task window registered under `name` as a non-modal window of the work area, or
+    // brings the open one to the front; nullptr when no window is registered under that name.
     QWidget* OpenTaskWindow(const QString& name);
-    // Shows a window made elsewhere as the task window `name` (one instance per name). A window
-    // not yet shown opens centred on the work area; its accessible name follows its title.
+    // Shows a window made elsewhere as the task window `name` (one instance per name) in a
+    // frame of the work area, where clicking the main window cannot hide it. A window not yet
+    // shown opens centred on the work area; its accessible name follows its title. Closing
+    // the window (or the window closing itself) closes its frame.
     QWidget* ShowTaskWindow(const QString& name, QWidget* window);
-    // Where a task window of this size opens: centred on the work area (screen coordinates),
-    // moved right or down to the work area's edge when it is larger and the screen has room,
-    // and never off the screen.
+    // Where a task window of this size opens: centred on the work area, moved right or down to
+    // the work area's edge when it is larger and the screen has room, and never off the screen
+    // (all in one coordinate system; inside the work area `screen` is the work area itself).
     static QPoint TaskWindowPosition(const QSize& window, const QRect& workArea, const QRect& screen);
     // The open task window of this name, nullptr when it is not open.
     QWidget* TaskWindow(const QString& name) const;
+    // The frame in the work area holding the open task window `name`, nullptr when not open.
+    QMdiSubWindow* TaskWindowFrame(const QString& name) const;
+    // The task window in front (the active one of the work area), nullptr when none is open.
+    QWidget* FrontTaskWindow() const;
+    // The open task windows, in the order they were opened.
+    QList<QWidget*> OpenTaskWindows() const;
+    // The 窗口 menu: 层叠, 平铺, 关闭全部, 下一个窗口 (Ctrl+Tab), 上一个窗口 (Ctrl+Shift+Tab) and
+    // one checkable item per open task window (the front one checked), which brings it to the
+    // front. The window items are brought up to date whenever the menu opens.
+    QMenu* WindowMenu() const { return m_windowMenu; }
+    // The 窗口 menu's action with this text.
+    QAction* WindowMenuAction(const QString& text) const;
+    void RefreshWindowMenu();
 
     // Checks done by toolbar buttons: a logged-in operator ("提示：请先登陆系统！") holding
     // `permission` ("提示：未经授权无法执行！"). Shows the refusal and answers false.
@@ -117,6 +134,9 @@ private:
     void buildToolbar();
     void buildCentre();
     void buildStatusBar();
+    void buildWindowMenu();
+    // Closes the frame of a task window that closed or hid itself (not one only minimised).
+    void dropEmptyFrame(QMdiSubWindow* frame);
     void openGated(const QString& permission, const QString& window);
 
     Hooks m_hooks;
@@ -129,5 +149,8 @@ private:
     QList<QLabel*> m_panes;
     QTimer* m_clockTimer = nullptr;
     QHash<QString, QAction*> m_actions;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowMenuFixed;
+    QList<QAction*> m_windowMenuItems;
     QHash<QString, QPointer<QWidget>> m_taskWindows;
 };

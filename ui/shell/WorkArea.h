@@ -1,10 +1,10 @@
 #pragma once
-// The main window's work area: a plain surface, or the chosen background picture scaled to
-// fill it.
+// The main window's work area: the task windows live here as its sub-windows, over a plain
+// surface or the chosen background picture scaled to fill it.
+#include <QMdiArea>
 #include <QPixmap>
-#include <QWidget>
 
-class WorkArea : public QWidget
+class WorkArea : public QMdiArea
 {
     Q_OBJECT
 public:

@@ -99,7 +99,7 @@ QLineEdit* PartyPicker::makeBox(PartyBox which, const QString& name, QWidget* gr
 {
     auto* box = new QLineEdit(group);
     box->setAccessibleName(name);
-    box->setMaxLength(50);
+    LimitBox(box, 50);
     // Wide enough for a whole generated number ("FY" + 14 digits and a suffix).
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("FY20261213051907-99")) + 12);
     auto* list = new SuggestionBox(box, [this, which](const QString& typed, QString* error) {

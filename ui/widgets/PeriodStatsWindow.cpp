@@ -69,10 +69,11 @@ PeriodStatsWindow::PeriodStatsWindow(PeriodStats stats, const QString& windowTit
     buttons->addStretch(1);
 
     grid_ = new RecordGrid(windowTitle + QStringLiteral("列表"), this);
-    QList<RecordGrid::Column> columns{{stats_.operatorHeader, stats_.operatorWidth}};
+    // Operator numbers and sums of amounts show whole.
+    QList<RecordGrid::Column> columns{{stats_.operatorHeader, stats_.operatorWidth, WidestText::OperatorNumber}};
     int gridWidth = stats_.operatorWidth;
     for (const PeriodStats::Sum& sum : stats_.sums) {
-        columns << RecordGrid::Column{sum.header, sum.width};
+        columns << RecordGrid::Column{sum.header, sum.width, WidestText::Amount};
         gridWidth += sum.width;
     }
     grid_->SetUp(columns, RecordGrid::Mode::Direct);

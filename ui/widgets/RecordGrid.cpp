@@ -6,9 +6,15 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QWheelEvent>
 
+#include "admin/LookupLists.h"
+
 #include "ui/widgets/MessageSeam.h"
+#include "ui/widgets/RecordGridAccessible.h"
+
+#include <QAccessible>
 
 QColor WindowsColour(quint32 colour)
 {
@@ -74,6 +80,11 @@ void applyLook(QTableView* view)
 RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     : QTableView(parent), model_(new RecordGridModel(this))
 {
+    static const bool accessibleRowsOnScreen = [] {
+        QAccessible::installFactory(RecordGridAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleRowsOnScreen);
     setAccessibleName(accessibleName);
     // What the view paints of a long list is read beside the window: dragging the scroll bar
     // anywhere never waits for the engine.
@@ -90,6 +101,14 @@ RecordGrid::RecordGrid(const QString& accessibleName, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordGrid::followChoice);
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit RowDoubleClicked(index.row() + 1); });
+
+    // Assistive technologies see the rows on screen: scrolling changes what those cells say.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    });
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &RecordGrid::showRowMenu);
@@ -135,11 +154,8 @@ void RecordGrid::SetUp(const QList<Column>& columns, Mode mode)
     Refresh();
 }
 
-// The width a column gets: its own, or more when its widest text needs more in the grid's font.
-int RecordGrid::columnWidthFor(const Column& column) const
+int RecordGrid::CellWidthFor(const QString& text) const
 {
-    if (column.width <= 0 || column.widest.isEmpty())
-        return column.width;
     // The size the style gives a cell showing that text (as the item delegate asks it), and the
     // cell line the view draws inside the column.
     QStyleOptionViewItem option;
@@ -148,9 +164,58 @@ int RecordGrid::columnWidthFor(const Column& column) const
     option.fontMetrics = fontMetrics();
     option.features = QStyleOptionViewItem::HasDisplay;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    option.text = column.widest;
-    const int needed = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + 1;
-    return std::max(column.width, needed);
+    option.text = text;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + 1;
+}
+
+QStringList RecordGrid::BoundedTexts(int column) const
+{
+    if (column < 1 || column > columns_.size())
+        return {};
+    const Column& c = columns_[column - 1];
+    QStringList texts;
+    if (!c.widest.isEmpty())
+        texts << c.widest;
+    if (!c.lookup.isEmpty())
+        texts << LookupList(c.lookup);
+    return texts;
+}
+
+// The width a column gets: its own, or more when a text it must show whole needs more in the
+// grid's font.
+int RecordGrid::columnWidthFor(int column) const
+{
+    const Column& c = columns_[column - 1];
+    if (c.width <= 0)
+        return c.width;
+    int width = c.width;
+    for (const QString& text : BoundedTexts(column))
+        width = std::max(width, CellWidthFor(text));
+    return width;
+}
+
+QString RecordGrid::CellToolTip(int row, int column) const
+{
+    const QModelIndex index = model_->index(row - 1, column);
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    return !text.isEmpty() && CellWidthFor(text) > columnWidth(column) ? text : QString();
+}
+
+bool RecordGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A text cut at its column's edge shows whole under the pointer.
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        const QModelIndex index = indexAt(at);
+        const QString text = index.isValid() ? CellToolTip(index.row() + 1, index.column()) : QString();
+        if (!text.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        event->accept();   // answered here: not passed on to the window, which has no tooltip
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void RecordGrid::applyColumns()
@@ -159,7 +224,7 @@ void RecordGrid::applyColumns()
     setColumnHidden(0, true);   // the fixed column never shows, also when scrolled left
     for (int i = 0; i < columns_.size(); ++i) {
         const int c = i + 1;
-        const int w = columnWidthFor(columns_[i]);
+        const int w = columnWidthFor(c);
         if (w > 0)
             setColumnWidth(c, w);
         setColumnHidden(c, w <= 0 || userHidden_.contains(c));

@@ -26,7 +26,9 @@
 // CurrentGridColours(). A right click on the header offers every shown data column as a
 // tickable item (untick to hide it); a right click on a row selects it and shows the menu the
 // list builds with SetRowMenu. A column given a widest text is at least as wide as that text
-// needs; when the columns then exceed the grid, it scrolls sideways instead of cutting them.
+// needs (a column of a lookup list: its widest text); when the columns then exceed the grid, it
+// scrolls sideways instead of cutting them. A free text cut at its column's edge shows whole as
+// the cell's tooltip.
 //
 // Rows the view paints from pages not read yet are read beside the window (PageReader) and show
 // empty until they arrive; CellText and the selection read at once.
@@ -34,6 +36,9 @@
 // A read that fails (the fill's statement, the count, a page of rows) is never shown as a shorter
 // or empty list: Fill returns "查询失败：…" for a failed statement, ReadFailed reports every kind
 // with the text for the status row, and the grid shows it in a message once per fill.
+//
+// To assistive technologies the grid is a table of the rows on screen and the shown columns
+// (RecordGridAccessible.h), whatever the length of the list.
 //
 // The selection (SelectedKey, SelectionChanged) is the row the operator chose: a click, a key
 // press or an assistive technology selecting it. It is the row highlighted in the view, never
@@ -100,6 +105,15 @@ public:
     // vertical scroll bar and the frame.
     int FullWidth() const;
 
+    // The width a cell needs to show `text` whole in the grid's font.
+    int CellWidthFor(const QString& text) const;
+    // The tooltip of a cell (data row `row`, data column `column`): its whole text when the
+    // column cuts it, else nothing.
+    QString CellToolTip(int row, int column) const;
+    // The texts data column `column` must show whole: its widest text and, for a column of a
+    // lookup list, the list's texts.
+    QStringList BoundedTexts(int column) const;
+
     // Whether data column `column` is shown (the header menu changes it).
     void SetColumnShown(int column, bool shown);
     bool IsColumnShown(int column) const { return !isColumnHidden(column); }
@@ -117,6 +131,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -124,7 +139,7 @@ protected:
 
 private:
     void applyColumns();
-    int columnWidthFor(const Column& column) const;
+    int columnWidthFor(int column) const;
     int firstShownColumn() const;
     void followChoice();
     void showRowMenu(const QPoint& pos);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "core/TypedText.h"
 #include "db/ColumnSizes.h"
@@ -55,31 +56,63 @@ QLineEdit* MakeReadOnlyNumberBox(const QString& name)
     return box;
 }
 
-void LimitToColumn(QLineEdit* box, const QString& table, const QString& column)
+QString LimitNote(int limit)
 {
-    if (const int size = ColumnSize(table, column); size > 0)
-        box->setMaxLength(size);
+    return QStringLiteral("最多%1个字").arg(limit);
 }
 
-void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
+namespace {
+
+// The note under the box, where the operator is looking while typing.
+void ShowLimitNote(QWidget* box, int limit)
 {
-    const int size = ColumnSize(table, column);
-    if (size <= 0)
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), LimitNote(limit), box, QRect(), 4000);
+}
+
+} // namespace
+
+void LimitBox(QLineEdit* box, int limit)
+{
+    if (limit <= 0)
         return;
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, size] {
+    box->setMaxLength(limit);
+    // The box itself refuses what goes past its length (typed, pasted or committed by an input
+    // method) and says so with this signal; a validator's refusal leaves the box shorter.
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        if (box->text().size() >= box->maxLength())
+            ShowLimitNote(box, box->maxLength());
+    });
+}
+
+void LimitBox(QPlainTextEdit* box, int limit)
+{
+    if (limit <= 0)
+        return;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
         const QString text = box->toPlainText();
-        if (EngineLength(text) <= size)
+        if (EngineLength(text) <= limit)
             return;
-        // Cut after `size` characters as the engine counts them (a surrogate pair is one).
+        // Cut after `limit` characters as the engine counts them (a surrogate pair is one).
         qsizetype end = 0;
-        for (int counted = 0; end < text.size() && counted < size; ++counted)
+        for (int counted = 0; end < text.size() && counted < limit; ++counted)
             end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
         const int position = box->textCursor().position();
         box->setPlainText(text.left(end));   // within the limit: the signal that follows returns at once
         QTextCursor cursor = box->textCursor();
         cursor.setPosition(std::min(position, int(end)));
         box->setTextCursor(cursor);
+        ShowLimitNote(box, limit);
     });
+}
+
+void LimitToColumn(QLineEdit* box, const QString& table, const QString& column)
+{
+    LimitBox(box, ColumnSize(table, column));
+}
+
+void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& column)
+{
+    LimitBox(box, ColumnSize(table, column));
 }
 
 QString NumberBoxText(const QLineEdit* box)

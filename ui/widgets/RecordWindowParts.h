@@ -42,6 +42,13 @@ QLineEdit* MakeReadOnlyNumberBox(const QString& name);
 void LimitToColumn(QLineEdit* box, const QString& table, const QString& column);
 // The same for a multi-line box: what is typed or pasted past the length is cut off.
 void LimitToColumn(QPlainTextEdit* box, const QString& table, const QString& column);
+// Limits a box to `limit` characters (as the database counts them). Whatever typing, pasting or
+// an input method would put past the limit is cut off, and the note LimitNote(limit) shows
+// under the box, so nothing is lost without a word.
+void LimitBox(QLineEdit* box, int limit);
+void LimitBox(QPlainTextEdit* box, int limit);
+// "最多100个字".
+QString LimitNote(int limit);
 
 // The text of a number box with full-width digits, point and sign read as ordinary ones.
 QString NumberBoxText(const QLineEdit* box);
