@@ -233,6 +233,10 @@ bool DbConnection::Open(const QString& connectionText)
             sqliteHandle_ = h;
             if (h)
                 sqlite3_busy_handler(h, waitForFile, nullptr);
+            // Pages are read through the system's file cache rather than each connection's own, so
+            // a connection opened beside the window (a count, a page far down a list) starts warm.
+            if (h)
+                sqlite3_exec(h, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
             if (h) {
                 sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sqliteVal, nullptr, nullptr);
