@@ -37,6 +37,7 @@
 #include "db/AppDatabase.h"
 #include "db/ListCount.h"
 #include "records/NameSuggestions.h"
+#include "records/customers/CustomerStore.h"
 #include "records/PartyLookup.h"
 #include "ui/listings/FollowUpWindows.h"
 #include "ui/shell/ReminderPanel.h"
@@ -638,6 +639,15 @@ TEST_P(ReadFailureTest, AMatchStatisticsReminderCountOrPickListThatFailsSaysSo)
         // Not found is no failure.
         EXPECT_FALSE(FindCustomer(PartyBox::CustomerNumber, QStringLiteral("KH9"), false, &error).has_value());
         EXPECT_EQ(error, QString());
+        EXPECT_FALSE(LoadCustomer(QStringLiteral("KH9"), &error).has_value());
+        EXPECT_EQ(error, QString());
+    }
+    {
+        SCOPED_TRACE("the customer a match starts from");
+        exec(QStringLiteral("DROP TABLE khxx"));
+        QString error;
+        EXPECT_FALSE(LoadCustomer(QStringLiteral("KH1"), &error).has_value());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("查询失败："))) << error.toStdString();
     }
 }
 

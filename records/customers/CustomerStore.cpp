@@ -157,12 +157,18 @@ RecordOutcome AddCustomer(const CustomerRecord& record, bool selfNumbered)
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }
 
-std::optional<CustomerRecord> LoadCustomer(const QString& id)
+std::optional<CustomerRecord> LoadCustomer(const QString& id, QString* error)
 {
+    if (error)
+        error->clear();
     EnsureConnected();
     Recordset rs;
-    if (!rs.Open(QStringLiteral("SELECT * FROM khxx  where kh_id=") + SqlQuoted(id), SharedDb().connection)
-        || rs.IsEOF())
+    if (!rs.Open(QStringLiteral("SELECT * FROM khxx  where kh_id=") + SqlQuoted(id), SharedDb().connection)) {
+        if (error)
+            *error = ReadFailedText(rs.LastError());
+        return std::nullopt;
+    }
+    if (rs.IsEOF())
         return std::nullopt;
     rs.MoveFirst();
     const auto text = [&rs](const char* column) { return rs.GetText(QString::fromLatin1(column)); };

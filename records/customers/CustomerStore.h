@@ -62,7 +62,9 @@ QString CheckCustomerChanges(const CustomerRecord& record);
 RecordOutcome AddCustomer(const CustomerRecord& record, bool selfNumbered);
 
 // The customer with this number; nullopt when there is none (or it cannot be read).
-std::optional<CustomerRecord> LoadCustomer(const QString& id);
+// nullopt when there is no such customer, or when he cannot be read: then *error says
+// "查询失败：" and why (empty otherwise).
+std::optional<CustomerRecord> LoadCustomer(const QString& id, QString* error = nullptr);
 
 // Saves the edit window. The name is not tested for duplicates; a telephone that differs from
 // the loaded one must not belong to another customer ("联系电话重复！"); an unchanged telephone

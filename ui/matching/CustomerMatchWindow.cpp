@@ -29,11 +29,15 @@ bool CustomerMatchWindow::TakeCustomer(const QString& id)
 
 void CustomerMatchWindow::taken()
 {
-    const std::optional<CustomerRecord> customer = LoadCustomer(Picker()->CustomerId());
+    QString error;
+    const std::optional<CustomerRecord> customer = LoadCustomer(Picker()->CustomerId(), &error);
     if (!customer) {
         released();
+        // A customer who cannot be read is no customer without wishes: matching says why.
+        criteriaFailure_ = error;
         return;
     }
+    criteriaFailure_.clear();
     criteria_ = CriteriaOf(*customer);
     setValue(QStringLiteral("户型要求"), criteria_->layout);
     setValue(QStringLiteral("楼层要求"), RangeText(criteria_->floor));
@@ -44,6 +48,7 @@ void CustomerMatchWindow::taken()
 
 void CustomerMatchWindow::released()
 {
+    criteriaFailure_.clear();
     criteria_.reset();
     for (const char* name : {"户型要求", "楼层要求", "面积要求", "单价要求", "总价要求"})
         setValue(QString::fromUtf8(name), {});

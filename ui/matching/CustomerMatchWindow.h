@@ -22,4 +22,6 @@ protected:
 private:
     // Empty when the taken customer could not be read (deleted meanwhile): nothing matches.
     std::optional<CustomerCriteria> criteria_;
+    QString criteriaFailure_;
+    QString criteriaFailure() const override { return criteriaFailure_; }
 };

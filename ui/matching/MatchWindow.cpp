@@ -164,6 +164,12 @@ void MatchWindow::Match()
     const std::optional<QString> query = matchQuery();
     if (!query) {
         grid_->Model()->Clear();
+        const QString failure = criteriaFailure();
+        if (!failure.isEmpty()) {
+            SetLabelText(status_, failure);
+            Messages::Show(this, Messages::HintTitle(), failure, MessageIcon::Warning);
+            return;
+        }
         status_->setText(RecordGridModel::CountLabel(0));
         return;
     }

@@ -52,6 +52,8 @@ protected:
     virtual void released() = 0;     // the choice was cleared: empty them
     virtual std::optional<QString> matchQuery() const = 0;
     virtual QString noChoiceText() const = 0;
+    // Why the chosen record's criteria could not be read ("查询失败：…"); empty when they were.
+    virtual QString criteriaFailure() const { return {}; }
 
 private:
     // Opens the task window `name` and chooses the match's listing and
