@@ -32,6 +32,7 @@ inline const QString MatchDeal = QStringLiteral(" [匹配租售] ");
 inline const QString HoldOrPresale = QStringLiteral(" [预留预售] ");
 inline const QString Viewing = QStringLiteral(" [看房登记] ");
 inline const QString Backup = QStringLiteral(" [备份数据] ");
+inline const QString Security = QStringLiteral(" [安全提示] ");
 }  // namespace LogText
 
 // log_info of a row: the logged-in operator's number, the bracketed text, the record's text.

@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 
 #include "admin/Operators.h"
+#include "admin/OperationLog.h"
+#include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
@@ -35,6 +37,17 @@ QString ConnectionFailureText(const StartupConfig& config)
     return text;
 }
 
+// Said once per start, in the status bar and the operation log: the server password in 配置.ini
+// can be read by other accounts of this machine (系统设置 offers to correct it).
+void WarnOfReadableSecrets(MainWindow& window)
+{
+    const QString warning = PrivateFiles::ConfigExposureWarning(ProgramFolder::Path());
+    if (warning.isEmpty())
+        return;
+    window.ShowNotice(warning);
+    WriteLog(LogAction::Operate, LogInfo(LogText::Security, warning));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +55,9 @@ int main(int argc, char** argv)
     // Qt's list of connections must outlive the shared connection, which closes itself when
     // the program ends: making the list first makes it go last.
     StartupProbe::Mark("main");
+    // Whatever the program writes (databases, backups, exports, settings) is its user's alone
+    // until the program folder names a group that shares it.
+    PrivateFiles::Apply();
     QSqlDatabase::contains(QString());
 
     QApplication app(argc, argv);
@@ -62,6 +78,7 @@ int main(int argc, char** argv)
     ProgramFolder::Set(ProgramFolder::FromArguments(QApplication::arguments(),
                                                     QApplication::applicationDirPath()));
     const StartupConfig config = StartupConfig::Read(ProgramFolder::Path());
+    PrivateFiles::Apply(PrivateFiles::GroupOf(ProgramFolder::Path()));
     // Held while the program runs, so that restoring a backup into this folder is refused.
     QLockFile running(RunningLockPath(ProgramFolder::Path()));
     running.tryLock(0);
@@ -103,6 +120,7 @@ int main(int argc, char** argv)
     window.showMaximized();
     StartupProbe::Mark("window shown");
     StartupProbe::QuitWhenReady(&window);
+    WarnOfReadableSecrets(window);
 
     // The steps use the shared connection, so they run here on the window thread, each as
     // soon as the event loop is idle.

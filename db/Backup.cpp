@@ -12,8 +12,10 @@
 #include <ibase.h>
 #include <sqlite3.h>
 
+#include "core/PrivateFiles.h"
 #include "db/ColumnSizes.h"
 #include "db/EngineText.h"
+#include "db/FirebirdService.h"
 #include "db/IscStatus.h"
 #include "db/StartupConfig.h"
 
@@ -94,84 +96,23 @@ QString sqliteCheck(const QString& path, const QStringList& tables)
 
 // ---- server kind ---------------------------------------------------------------------
 
-void addText2(QByteArray* spb, char tag, const QByteArray& value)
-{
-    spb->append(tag);
-    spb->append(char(value.size() & 0xFF));
-    spb->append(char((value.size() >> 8) & 0xFF));
-    spb->append(value);
-}
-
-void addInt(QByteArray* spb, char tag, quint32 value)
-{
-    spb->append(tag);
-    for (int i = 0; i < 4; ++i)
-        spb->append(char((value >> (8 * i)) & 0xFF));
-}
-
-// Runs one action of the local service manager to its end; the engine's error text, or "".
-QString runService(const QByteArray& request, const ServerCredentials& credentials)
-{
-    ISC_STATUS_ARRAY status = {};
-    isc_svc_handle service = 0;
-    QByteArray attach;
-    attach.append(char(isc_spb_version));
-    attach.append(char(isc_spb_current_version));
-    const QByteArray user = credentials.user.toUtf8();
-    const QByteArray password = credentials.password.toUtf8();
-    attach.append(char(isc_spb_user_name));
-    attach.append(char(user.size()));
-    attach.append(user);
-    attach.append(char(isc_spb_password));
-    attach.append(char(password.size()));
-    attach.append(password);
-    char name[] = "service_mgr";
-    if (isc_service_attach(status, 0, name, &service, static_cast<unsigned short>(attach.size()), attach.constData()),
-        IscFailed(status))
-        return IscErrorText(status);
-    QString error;
-    if (isc_service_start(status, &service, nullptr, static_cast<unsigned short>(request.size()), request.constData()),
-        IscFailed(status)) {
-        error = IscErrorText(status);
-    } else {
-        // Reads the output until the service has ended (an empty line).
-        const char items[] = {char(isc_info_svc_line)};
-        char buffer[8192];
-        for (;;) {
-            if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer),
-                IscFailed(status)) {
-                error = IscErrorText(status);
-                break;
-            }
-            if (buffer[0] != isc_info_svc_line)
-                break;
-            const int length = isc_vax_integer(buffer + 1, 2);
-            if (length == 0)
-                break;
-        }
-    }
-    ISC_STATUS_ARRAY ignored = {};
-    isc_service_detach(ignored, &service);
-    return error;
-}
-
 QString firebirdBackup(const QString& database, const QString& target, const ServerCredentials& credentials)
 {
     QByteArray request;
     request.append(char(isc_action_svc_backup));
-    addText2(&request, isc_spb_dbname, database.toUtf8());
-    addText2(&request, isc_spb_bkp_file, target.toUtf8());
-    return runService(request, credentials);
+    AddServiceText(&request, isc_spb_dbname, database.toUtf8());
+    AddServiceText(&request, isc_spb_bkp_file, target.toUtf8());
+    return RunFirebirdService(request, credentials);
 }
 
 QString firebirdRestore(const QString& backup, const QString& target, const ServerCredentials& credentials)
 {
     QByteArray request;
     request.append(char(isc_action_svc_restore));
-    addText2(&request, isc_spb_bkp_file, backup.toUtf8());
-    addText2(&request, isc_spb_dbname, target.toUtf8());
-    addInt(&request, isc_spb_options, isc_spb_res_create);
-    return runService(request, credentials);
+    AddServiceText(&request, isc_spb_bkp_file, backup.toUtf8());
+    AddServiceText(&request, isc_spb_dbname, target.toUtf8());
+    AddServiceInt(&request, isc_spb_options, isc_spb_res_create);
+    return RunFirebirdService(request, credentials);
 }
 
 QString firebirdCheck(const QString& path, const QStringList& tables, const ServerCredentials& credentials)
@@ -356,6 +297,7 @@ BackupResult RestoreBackup(const QString& copyDir, const QString& programFolder)
     if (ProgramRunsOn(programFolder))
         return refused(QStringLiteral("程序正在使用%1，请先退出程序").arg(programFolder));
     const StartupConfig config = StartupConfig::Read(programFolder);
+    const QString group = PrivateFiles::GroupOf(programFolder);
     const DbKind kind = SqlDialect::KindOfPath(config.databasePath);
     if (kind == DbKind::None)
         return refused(QStringLiteral("%1中没有可识别的数据库路径").arg(QString::fromUtf8(StartupConfig::kConfigFile)));
@@ -387,6 +329,10 @@ BackupResult RestoreBackup(const QString& copyDir, const QString& programFolder)
         } else {
             error = firebirdRestore(item.copy, item.rebuilt, config.credentials);
         }
+        // A copy keeps the modes of the file it was copied from, which an older program may
+        // have left readable by everyone; Firebird makes its files readable by the group.
+        if (error.isEmpty())
+            PrivateFiles::Restrict(item.rebuilt, group, &error);
         if (error.isEmpty())
             error = CheckRestoredDatabase(kind, item.rebuilt, item.pictures, config.credentials);
         if (!error.isEmpty()) {
@@ -403,6 +349,7 @@ BackupResult RestoreBackup(const QString& copyDir, const QString& programFolder)
             discard();
             return refused(QStringLiteral("无法替换%1").arg(item.target));
         }
+        PrivateFiles::Restrict(previous, group);
         if (!QFile::rename(item.rebuilt, item.target)) {
             QFile::rename(previous, item.target);
             discard();

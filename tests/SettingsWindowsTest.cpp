@@ -13,6 +13,7 @@
 #include "admin/ViewLimits.h"
 #include "core/GbkText.h"
 #include "core/IniFile.h"
+#include "core/ProgramFolder.h"
 #include "ui/widgets/ColourSwatch.h"
 #include "ui/deals/LoanCalculatorWindow.h"
 #include "ui/widgets/MessageSeam.h"
@@ -131,6 +132,33 @@ TEST_P(SettingsWindowTest, PickAndSave)
     IniFile ini;
     ASSERT_TRUE(ini.load(iniPath_));
     EXPECT_EQ(ini.encoding(), IniFile::Encoding::Gbk);
+}
+
+// A server password that other accounts can read: the window says so and corrects it on request.
+TEST_P(SettingsWindowTest, OffersToMakeAReadableServerPasswordPrivate)
+{
+    const QString previous = ProgramFolder::Path();
+    ProgramFolder::Set(dir_.path());
+    const QString config = dir_.filePath(QStringLiteral("配置.ini"));
+    IniFile ini;
+    ini.load(config);
+    ini.setValue(QStringLiteral("配置"), QStringLiteral("数据库路径"), QStringLiteral("server:/srv/房产中介.fdb"));
+    ini.setValue(QStringLiteral("配置"), QStringLiteral("服务器口令"), QStringLiteral("secret"));
+    ASSERT_TRUE(ini.save());
+    ASSERT_TRUE(QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        SettingsWindow window(nullptr, iniPath_);
+        ASSERT_NE(window.PrivacyRow(), nullptr);
+        RecordingMessages messages;
+        Click(&window, QStringLiteral("改为仅本人可读"));
+        EXPECT_EQ(QFile::permissions(config) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        EXPECT_TRUE(window.PrivacyRow()->isHidden());
+        ASSERT_EQ(messages.Entries().size(), 1);
+        EXPECT_EQ(messages.Last().text, QStringLiteral("配置.ini 已改为仅本人可读。"));
+    }
+    SettingsWindow again(nullptr, iniPath_);
+    EXPECT_EQ(again.PrivacyRow(), nullptr);
+    ProgramFolder::Set(previous);
 }
 
 QM58_BOTH_KINDS(SettingsWindowTest);

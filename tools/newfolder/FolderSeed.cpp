@@ -5,6 +5,7 @@
 #include "admin/PasswordDigest.h"
 #include "admin/PermissionNames.h"
 #include "core/IniFile.h"
+#include "core/PrivateFiles.h"
 
 namespace {
 QStringList Words(const char* text)
@@ -52,7 +53,7 @@ QString PictureDatabaseName(DbKind kind)
 }
 
 bool WriteConfigFiles(const QString& folder, DbKind kind, const ServerCredentials& credentials,
-                      QString* error)
+                      const QString& group, QString* error)
 {
     const QDir dir(folder);
     IniFile config;
@@ -63,6 +64,8 @@ bool WriteConfigFiles(const QString& folder, DbKind kind, const ServerCredential
     config.setValue(section, QStringLiteral("服务器用户"), credentials.user);
     config.setValue(section, QStringLiteral("服务器口令"), credentials.password);
     config.setValue(section, QStringLiteral("新操作员初始口令"), QString::fromUtf8(kInitialPassword));
+    if (!group.isEmpty())
+        config.setValue(section, QString::fromUtf8(PrivateFiles::kGroupKey), group);
     if (!config.save()) {
         *error = config.errorText();
         return false;

@@ -24,9 +24,10 @@ inline constexpr const char* kInitialPassword = "123";
 QString MainDatabaseName(DbKind kind);
 QString PictureDatabaseName(DbKind kind);
 
-// "配置.ini" and "其它配置.ini" (GBK, CRLF). False with `error` when a file cannot be written.
+// "配置.ini" and "其它配置.ini" (GBK, CRLF), naming the group that shares the folder when there
+// is one. False with `error` when a file cannot be written.
 bool WriteConfigFiles(const QString& folder, DbKind kind, const ServerCredentials& credentials,
-                      QString* error);
+                      const QString& group, QString* error);
 
 // Lookup entries, numbering prefixes, the settings row and the administrator with all 52
 // permissions. Throws SeedError.

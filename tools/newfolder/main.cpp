@@ -21,7 +21,10 @@
 #include "BackupCommands.h"
 #include "DemoAgency.h"
 #include "FolderSeed.h"
+#include "ServerUserCommands.h"
+#include "core/PrivateFiles.h"
 #include "db/DatabaseCreator.h"
+#include "db/ServerUsers.h"
 
 namespace {
 
@@ -106,9 +109,9 @@ void RemoveLeftovers(const QString& parent, const QString& name)
 
 // Builds the whole folder in `dir` (a fresh temporary folder).
 bool BuildFolder(const QString& dir, DbKind kind, const ServerCredentials& credentials, qint64 demo,
-                 QString* error)
+                 const QString& group, QString* error)
 {
-    if (!WriteConfigFiles(dir, kind, credentials, error))
+    if (!WriteConfigFiles(dir, kind, credentials, group, error))
         return false;
     if (!QDir(dir).mkdir(QStringLiteral("Excel文件"))) {
         *error = QStringLiteral("无法创建文件夹 Excel文件");
@@ -181,9 +184,21 @@ int main(int argc, char** argv)
                                         QStringLiteral("mdb|fdb"), QStringLiteral("mdb"));
     const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("加入约 N 条房源的示例数据。"),
                                         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption passwordOption(QStringLiteral("server-password"),
-                                            QStringLiteral("服务器口令（写入 配置.ini），默认 gondolier。"),
-                                            QStringLiteral("PW"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("server-password"),
+        QStringLiteral("数据库服务器 SYSDBA 的口令：在服务器上为本公司创建自己的数据库用户（口令随机生成），"
+                       "由它拥有两个数据库，配置.ini 中只写入这个用户及其口令。SYSDBA 的口令不保存。"),
+        QStringLiteral("PW"));
+    const QCommandLineOption serverOption(QStringLiteral("server"),
+                                          QStringLiteral("数据库服务器（host 或 host/port），默认 localhost。"),
+                                          QStringLiteral("ADDR"), QStringLiteral("localhost"));
+    const QCommandLineOption groupOption(
+        QStringLiteral("group"),
+        QStringLiteral("与本机用户组 GROUP 共用文件夹（组内用户可读写）；默认只有本人可读写。"),
+        QStringLiteral("GROUP"));
+    const QCommandLineOption ownUserOption(
+        QStringLiteral("own-user"),
+        QStringLiteral("把 DIR 中以 SYSDBA 连接的服务器数据库改为本公司自己的数据库用户所有（需 --server-password，在服务器上运行）。"));
     const QCommandLineOption backupOption(QStringLiteral("backup"), QStringLiteral("立即备份 DIR 的数据库并轮换旧备份。"));
     const QCommandLineOption listOption(QStringLiteral("list-backups"), QStringLiteral("列出 DIR 的备份。"));
     const QCommandLineOption restoreOption(QStringLiteral("restore"),
@@ -195,10 +210,26 @@ int main(int argc, char** argv)
     parser.addOption(backupOption);
     parser.addOption(listOption);
     parser.addOption(restoreOption);
+    parser.addOption(serverOption);
+    parser.addOption(groupOption);
+    parser.addOption(ownUserOption);
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("要创建的文件夹。"));
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
+    // What this tool writes into an existing folder is as private as the folder's own files.
+    if (positional.size() == 1 && !QFileInfo::exists(positional.front() + QStringLiteral("/配置.ini")))
+        PrivateFiles::Apply(parser.value(groupOption));
+    else if (positional.size() == 1)
+        PrivateFiles::Apply(PrivateFiles::GroupOf(positional.front()));
+    ServerCredentials admin;
+    if (parser.isSet(passwordOption))
+        admin.password = parser.value(passwordOption);
+    if (positional.size() == 1 && parser.isSet(ownUserOption)) {
+        if (!parser.isSet(passwordOption))
+            return Fail(QStringLiteral("--own-user 需要 --server-password（服务器 SYSDBA 的口令）。"));
+        return MoveToOwnUser(QDir::current().absoluteFilePath(positional.front()), parser.value(serverOption), admin);
+    }
     if (positional.size() == 1 && parser.isSet(backupOption))
         return BackupNow(QDir::current().absoluteFilePath(positional.front()));
     if (positional.size() == 1 && parser.isSet(listOption))
@@ -207,7 +238,7 @@ int main(int argc, char** argv)
         return RestoreCopy(parser.value(restoreOption), QDir::current().absoluteFilePath(positional.front()));
     if (positional.size() != 1)
         return Fail(QStringLiteral("请给出一个目标文件夹。用法：qm58-newfolder [--kind mdb|fdb] [--demo N] "
-                                   "[--server-password PW] DIR | --backup DIR | --list-backups DIR | --restore COPY DIR"));
+                                   "[--server-password PW [--server ADDR]] [--group GROUP] DIR | --own-user --server-password PW DIR | --backup DIR | --list-backups DIR | --restore COPY DIR"));
     const QString kindText = parser.value(kindOption).toLower();
     DbKind kind = DbKind::None;
     if (kindText == QLatin1String("mdb"))
@@ -220,9 +251,7 @@ int main(int argc, char** argv)
     const qint64 demo = parser.value(demoOption).toLongLong(&demoOk);
     if (!demoOk || demo < 0)
         return Fail(QStringLiteral("--demo 需要一个不小于 0 的整数，而不是“%1”。").arg(parser.value(demoOption)));
-    ServerCredentials credentials;
-    if (parser.isSet(passwordOption))
-        credentials.password = parser.value(passwordOption);
+    const QString group = parser.value(groupOption);
 
     const QFileInfo target(QDir::current().absoluteFilePath(positional.front()));
     const QString targetPath = QDir::cleanPath(target.absoluteFilePath());
@@ -253,12 +282,24 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("无法锁定临时文件夹“%1”。").arg(work.path()));
 
     QString error;
-    if (!BuildFolder(work.path(), kind, credentials, demo, &error))
+    if (!group.isEmpty() && !PrivateFiles::ShareFolderWithGroup(work.path(), group, &error))
         return Fail(error);
-
-    QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
+    // A server database belongs to a user of the agency's own, made here with SYSDBA's password,
+    // which is not kept: the workstations connect as that user.
+    ServerCredentials credentials;
+    const bool ownUser = kind == DbKind::Fdb && parser.isSet(passwordOption);
+    if (ownUser && !MakeAgencyUser(parser.value(serverOption), admin, &credentials, &error))
+        return Fail(error);
+    if (!BuildFolder(work.path(), kind, credentials, demo, group, &error)) {
+        if (ownUser)
+            DropServerUser(parser.value(serverOption), admin, credentials.user);
+        return Fail(error);
+    }
+    // Firebird makes its files readable and writable by the group whatever the umask, SQLite
+    // readable by the group when one shares the folder: each gets the modes of the folder.
+    const QFileInfoList entries = QDir(work.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries)
+        PrivateFiles::Restrict(entry.absoluteFilePath(), group);
     if (replaceEmptyDir && !QDir().rmdir(targetPath))
         return Fail(QStringLiteral("无法替换空文件夹“%1”。").arg(targetPath));
     lock.Drop();
@@ -266,5 +307,7 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("无法把临时文件夹改名为“%1”。").arg(targetPath));
     work.setAutoRemove(false);
     Say(QStringLiteral("已创建 %1").arg(targetPath));
+    if (ownUser)
+        Say(QStringLiteral("数据库用户：%1（口令已写入 配置.ini）").arg(credentials.user));
     return 0;
 }

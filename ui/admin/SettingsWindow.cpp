@@ -1,6 +1,7 @@
 #include "ui/admin/SettingsWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
+#include "db/StartupConfig.h"
+#include "ui/shell/MainWindow.h"
 #include "db/AppDatabase.h"
 #include "ui/widgets/ClientSize.h"
 #include "ui/widgets/ColourSwatch.h"
@@ -124,6 +128,21 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
     outer->setSpacing(6);
     outer->addWidget(colours);
     outer->addWidget(other);
+    const QString exposure = PrivateFiles::ConfigExposureWarning(ProgramFolder::Path());
+    if (!exposure.isEmpty()) {
+        privacyRow_ = new QWidget(this);
+        auto* row = new QHBoxLayout(privacyRow_);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* warning = new QLabel(exposure, privacyRow_);
+        warning->setWordWrap(true);
+        warning->setStyleSheet(QStringLiteral("color: #c00000;"));
+        auto* correct = new QPushButton(QStringLiteral("改为仅本人可读"), privacyRow_);
+        correct->setAccessibleName(correct->text());
+        row->addWidget(warning, 1);
+        row->addWidget(correct);
+        outer->addWidget(privacyRow_);
+        connect(correct, &QPushButton::clicked, this, &SettingsWindow::MakeConfigPrivate);
+    }
     outer->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -178,6 +197,22 @@ void SettingsWindow::Save()
     const SettingsOutcome outcome = SettingsLogic::Save(Form(), iniPath_);
     Messages::Show(this, outcome.title, outcome.text,
                    outcome.ok ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+void SettingsWindow::MakeConfigPrivate()
+{
+    const QString folder = ProgramFolder::Path();
+    const QString path = QDir(folder).filePath(QString::fromUtf8(StartupConfig::kConfigFile));
+    QString error;
+    if (!PrivateFiles::Restrict(path, PrivateFiles::GroupOf(folder), &error)) {
+        Messages::Show(this, Messages::HintTitle(), QStringLiteral("无法修改文件权限：") + error, MessageIcon::Warning);
+        return;
+    }
+    if (privacyRow_)
+        privacyRow_->hide();
+    if (MainWindow* main = MainWindow::Instance())
+        main->ShowNotice({});
+    Messages::Show(this, Messages::InfoTitle(), QStringLiteral("配置.ini 已改为仅本人可读。"), MessageIcon::Information);
 }
 
 void SettingsWindow::BackUp()

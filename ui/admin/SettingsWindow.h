@@ -33,6 +33,10 @@ public:
     // until the copy is done, and the outcome is shown then.
     void BackUp();
     QPushButton* BackupButton() const { return backup_; }
+    // "改为仅本人可读", offered while 配置.ini holds the server password and other accounts can
+    // read it: makes the file its owner's (and the shared group's) alone.
+    void MakeConfigPrivate();
+    QWidget* PrivacyRow() const { return privacyRow_; }
 
     ColourSwatch* Swatch(ListColour colour) const { return swatches_[static_cast<int>(colour)]; }
 
@@ -47,4 +51,5 @@ private:
     QLineEdit* limitBox_ = nullptr;
     QLineEdit* backgroundBox_ = nullptr;
     QPushButton* backup_ = nullptr;
+    QWidget* privacyRow_ = nullptr;
 };

@@ -230,6 +230,21 @@ QLabel* MainWindow::StatusPane(int index) const
     return m_panes.value(index);
 }
 
+void MainWindow::ShowNotice(const QString& text)
+{
+    if (!m_notice) {
+        m_notice = new QLabel(statusBar());
+        m_notice->setAccessibleName(QStringLiteral("状态栏提示"));
+        m_notice->setStyleSheet(QStringLiteral("color: #c00000;"));
+        m_notice->setIndent(4);
+        m_notice->setMaximumWidth(360);
+        statusBar()->addPermanentWidget(m_notice);
+    }
+    m_notice->setToolTip(text);
+    m_notice->setText(m_notice->fontMetrics().elidedText(text, Qt::ElideMiddle, m_notice->maximumWidth() - 8));
+    m_notice->setVisible(!text.isEmpty());
+}
+
 QAction* MainWindow::ToolbarAction(const QString& text) const
 {
     return m_actions.value(text);

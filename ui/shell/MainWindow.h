@@ -100,6 +100,10 @@ public:
     void SetOperatorNumber(const QString& operatorId);
     // The four status panes (0..3).
     QLabel* StatusPane(int index) const;
+    // A warning that stays at the right of the status bar for the rest of the run (the whole
+    // text in its tooltip); empty text removes it.
+    void ShowNotice(const QString& text);
+    QLabel* Notice() const { return m_notice; }
 
     // Background of the work area; false (and none) when the picture cannot be read.
     bool SetBackgroundPicture(const QString& path);
@@ -147,6 +151,7 @@ private:
     WorkArea* m_work = nullptr;
     ReminderPanel* m_reminder = nullptr;
     QList<QLabel*> m_panes;
+    QLabel* m_notice = nullptr;
     QTimer* m_clockTimer = nullptr;
     QHash<QString, QAction*> m_actions;
     QMenu* m_windowMenu = nullptr;
