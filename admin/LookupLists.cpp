@@ -8,6 +8,7 @@
 
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
+#include "db/NumberClaims.h"
 #include "db/Recordset.h"
 
 namespace {
@@ -228,7 +229,10 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
         return NewRecordNumber(kind);
     const QString base = baseNumber(kind);
     const QSet<QString> stored = storedFamily(table, keyColumn, base);
-    return firstFree(base, [&](const QString& candidate) { return stored.contains(candidate); });
+    return firstFree(base, [&](const QString& candidate) {
+        return stored.contains(candidate)
+            || ClaimRecordNumber(SharedDb().connection, table, candidate) == NumberClaim::Taken;
+    });
 }
 
 void ResetRecordNumbering()

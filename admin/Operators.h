@@ -12,6 +12,9 @@ QString InitialOperatorPassword();
 void SetInitialOperatorPassword(const QString& password);
 
 // --- Login -------------------------------------------------------------------------------
+// Not a RecordOutcome: a login writes no record and shows no message box. A refusal is the
+// login window's own label text (the window stays for the next try); a success carries the
+// banner greeting and the previous login time that the main window shows.
 struct LoginOutcome {
     bool ok = false;
     QString message;        // the login window's label text on failure

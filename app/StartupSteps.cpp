@@ -6,13 +6,20 @@
 #include "app/StartupTasks.h"
 #include "db/AppDatabase.h"
 #include "db/ListIndexes.h"
+#include "db/NumberClaims.h"
+#include "records/listings/ListingPictures.h"
 #include "records/reservations/HoldStore.h"
 
 void RegisterStartupSteps(StartupTasks& tasks)
 {
     tasks.Register(QString::fromUtf8(StartupTasks::kLookupLists), [] { LoadLookupLists(); });
     tasks.Register(QString::fromUtf8(StartupTasks::kNumberingPrefixes), [] { LoadNumberPrefixes(); });
-    tasks.Register(QString::fromUtf8(StartupTasks::kPruneLog), [] { PruneLog(); });
+    tasks.Register(QString::fromUtf8(StartupTasks::kPruneLog), [] {
+        PruneLog();
+        PruneNumberClaims(SharedDb().connection);
+        // Pictures of new listings whose save was cut off (a day's grace for saves under way).
+        RemoveOrphanPictures();
+    });
     tasks.Register(QString::fromUtf8(StartupTasks::kReleaseLapsedHolds), [] { ReleaseLapsedHolds(); });
     tasks.Register(QString::fromUtf8(StartupTasks::kLoadSettings), [] { LoadSettings(); });
     // The grid is part of the program itself: nothing to install.

@@ -18,6 +18,7 @@
 #include "db/AppDatabase.h"
 #include "db/Backup.h"
 #include "db/DatabaseCheck.h"
+#include "records/listings/ListingPictures.h"
 #include "ui/shell/BackupRunner.h"
 #include "ui/shell/DesktopSetup.h"
 #include "ui/shell/MainWindow.h"
@@ -26,15 +27,23 @@
 
 namespace {
 
-QString ConnectionFailureText(const StartupConfig& config)
+// Tells why the program cannot start on one of its databases, titled by the cause.
+int Refuse(const StartupRefusal& refusal)
 {
-    QString text = QStringLiteral("无法连接服务器\r\n请检查网络");
-    QString reason = SharedDb().connection.LastError();
-    if (config.databasePath.isEmpty())
-        reason = QStringLiteral("“%1”中没有设置数据库路径").arg(QString::fromUtf8(StartupConfig::kConfigFile));
-    if (!reason.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + reason;
-    return text;
+    Messages::Show(nullptr, refusal.title, refusal.text);
+    CloseSharedDb();
+    return 1;
+}
+
+// The picture database is opened and checked as the main one is: a missing or broken one
+// is refused now, not found out by the first picture or the next backup.
+QString PictureDatabaseProblem(bool* opened)
+{
+    DbConnection pictures;
+    *opened = OpenPictureDatabase(pictures);
+    if (!*opened)
+        return pictures.LastError();
+    return ProgramDatabaseProblem(pictures, SchemaPart::Pictures);
 }
 
 // Said once per start, in the status bar and the operation log: the server password in 配置.ini
@@ -84,19 +93,16 @@ int main(int argc, char** argv)
     running.tryLock(0);
 
     StartupProbe::Mark("settings");
-    if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials)) {
-        Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
-        return 1;
-    }
+    if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials))
+        return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, false, SharedDb().connection.LastError()));
     StartupProbe::Mark("connected");
     // A file that opens is not yet one the program can work on (the wrong kind, no tables,
     // cut short): refused here by name rather than as a wrong operator number at login.
-    if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty()) {
-        SharedDb().connection.SetLastError(problem);
-        Messages::Show(nullptr, Messages::InfoTitle(), ConnectionFailureText(config));
-        CloseSharedDb();
-        return 1;
-    }
+    if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty())
+        return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, problem));
+    bool picturesOpened = false;
+    if (const QString problem = PictureDatabaseProblem(&picturesOpened); !problem.isEmpty())
+        return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, picturesOpened, problem));
     StartupProbe::Mark("checked");
     // A database made by an earlier version gets the numbers its lists search by, before any
     // window searches them.

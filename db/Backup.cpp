@@ -96,13 +96,42 @@ QString sqliteCheck(const QString& path, const QStringList& tables)
 
 // ---- server kind ---------------------------------------------------------------------
 
+// `database` is a local file (this process's engine) or "host[/port]:path": then the service
+// manager of that server writes the backup, at `target` as the server's own machine sees it
+// (the server's backup job runs on that machine).
 QString firebirdBackup(const QString& database, const QString& target, const ServerCredentials& credentials)
 {
+    QString server;
+    QString path = database;
+    if (!database.startsWith(QLatin1Char('/')) && database.contains(QLatin1Char(':'))) {
+        server = database.section(QLatin1Char(':'), 0, 0);
+        path = database.section(QLatin1Char(':'), 1);
+    }
     QByteArray request;
     request.append(char(isc_action_svc_backup));
-    AddServiceText(&request, isc_spb_dbname, database.toUtf8());
+    AddServiceText(&request, isc_spb_dbname, path.toUtf8());
     AddServiceText(&request, isc_spb_bkp_file, target.toUtf8());
-    return RunFirebirdService(request, credentials);
+    return RunFirebirdService(request, credentials, server);
+}
+
+// Removes what backups that were killed midway left (".<name>.partial-<id>" folders), once
+// nothing has written to them for an hour: a backup under way writes its files all the time.
+int removeLeftovers(const QDir& dir)
+{
+    int removed = 0;
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral(".*.partial-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        // The newest of its files says when it was last written (the folder's own time, before
+        // the first file is there).
+        QDateTime newest;
+        for (const QFileInfo& file : QDir(info.absoluteFilePath()).entryInfoList(QDir::Files | QDir::Hidden))
+            newest = newest.isValid() ? qMax(newest, file.lastModified()) : file.lastModified();
+        if (!newest.isValid())
+            newest = info.lastModified();
+        if (newest < stale && QDir(info.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 QString firebirdRestore(const QString& backup, const QString& target, const ServerCredentials& credentials)
@@ -193,13 +222,16 @@ BackupResult MakeBackup(const BackupSource& source, const QString& folder, const
 {
     if (source.kind == DbKind::None)
         return failure(QStringLiteral("未知的数据库类型"));
+    // A server's databases are backed up by its service manager; only the desktop kind's
+    // files must be local.
     for (const QString& path : {source.mainPath, source.picturePath})
-        if (isServerReference(path))
+        if (isServerReference(path) && source.kind != DbKind::Fdb)
             return failure(QStringLiteral("数据库%1在服务器上，请在服务器上备份").arg(path));
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("无法建立备份文件夹%1").arg(folder));
     const QString finalName = BackupFolderName(taken);
     const QDir dir(folder);
+    removeLeftovers(dir);
     if (dir.exists(finalName))
         return failure(QStringLiteral("同一时刻的备份%1已存在").arg(finalName));
     const QString work = dir.absoluteFilePath(QStringLiteral(".") + finalName + QStringLiteral(".partial-")

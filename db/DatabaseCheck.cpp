@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QSet>
 
 #include "db/ColumnSizes.h"
@@ -58,4 +59,56 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
                 + connection.ErrorText(q.lastError());
     }
     return {};
+}
+
+StartupRefusal DatabaseRefusal(SchemaPart part, const QString& path, bool opened, const QString& reason)
+{
+    using Cause = StartupRefusal::Cause;
+    const bool pictures = part == SchemaPart::Pictures;
+    const QString what = pictures ? QStringLiteral("图片数据库") : QStringLiteral("数据库");
+    const bool onServer = !path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char(':'));
+    StartupRefusal r;
+    if (path.trimmed().isEmpty())
+        r.cause = Cause::NoPath;
+    else if (SqlDialect::ForPath(path).Kind() == DbKind::None)
+        r.cause = Cause::UnknownKind;
+    else if (opened)
+        r.cause = Cause::Unusable;
+    else if (onServer)
+        r.cause = Cause::ServerUnreachable;
+    else if (!QFileInfo::exists(path))
+        r.cause = Cause::FileMissing;
+    else
+        r.cause = Cause::Unusable;
+
+    QString heading;
+    switch (r.cause) {
+    case Cause::NoPath:
+        r.title = QStringLiteral("未设置") + what + QStringLiteral("路径");
+        heading = r.title;
+        break;
+    case Cause::UnknownKind:
+        r.title = QStringLiteral("无法识别的") + what + QStringLiteral("类型");
+        heading = r.title;
+        break;
+    case Cause::FileMissing:
+        r.title = QStringLiteral("找不到") + what + QStringLiteral("文件");
+        heading = r.title;
+        break;
+    case Cause::ServerUnreachable:
+        r.title = QStringLiteral("无法连接服务器");
+        heading = QStringLiteral("无法连接服务器\r\n请检查网络");
+        break;
+    case Cause::Unusable:
+        r.title = what + QStringLiteral("无法使用");
+        heading = r.title;
+        break;
+    }
+    QString detail = reason;
+    if (r.cause == Cause::NoPath)
+        detail = QStringLiteral("“配置.ini”中没有设置") + what + QStringLiteral("路径");
+    else if (!detail.contains(path))
+        detail = what + QStringLiteral("“") + path + QStringLiteral("”：") + detail;
+    r.text = heading + QStringLiteral("\r\n\r\n") + detail;
+    return r;
 }

@@ -27,6 +27,23 @@ namespace {
 QAtomicInt connectionCounter;
 QAtomicInt lockWaitMs = 5000;
 
+// The operator action under way on this thread (the window thread): what its waits took so far.
+struct ActionWaits {
+    bool active = false;
+    qint64 waitedMs = 0;
+};
+thread_local ActionWaits actionWaits;
+
+// A Firebird write that ran this long is taken to have waited for a row (no statement of an
+// operator action takes so long otherwise); it counts against the action's bound.
+constexpr qint64 kSeenAsWaitMs = 100;
+
+void countWait(qint64 ms)
+{
+    if (actionWaits.active)
+        actionWaits.waitedMs += ms;
+}
+
 // The one reading of a stored number text (db/NumberColumns.h): the number the text begins
 // with, 0 when none (NULL included), to four places; nullopt past 14 digits before the point.
 std::optional<qint64> leadingUnits(sqlite3_value* value)
@@ -66,9 +83,17 @@ int waitForFile(void*, int tries)
 {
     // A connection is used by one thread, and one wait ends before the next begins.
     thread_local QElapsedTimer since;
-    if (tries == 0)
+    thread_local qint64 bound = 0;
+    thread_local qint64 counted = 0;
+    if (tries == 0) {
         since.start();
-    if (since.elapsed() >= DbConnection::LockWaitMilliseconds())
+        bound = DbConnection::WaitLeftMilliseconds();
+        counted = 0;
+    }
+    const qint64 waited = since.elapsed();
+    countWait(waited - counted);
+    counted = waited;
+    if (waited >= bound)
         return 0;
     QThread::usleep(500 + QRandomGenerator::global()->bounded(1500));
     return 1;
@@ -130,6 +155,23 @@ QString DbConnection::ErrorText(const QSqlError& error)
     }
 }
 
+void DbConnection::StartOperatorAction()
+{
+    actionWaits = ActionWaits{true, 0};
+}
+
+void DbConnection::EndOperatorAction()
+{
+    actionWaits = ActionWaits{};
+}
+
+int DbConnection::WaitLeftMilliseconds()
+{
+    if (!actionWaits.active)
+        return LockWaitMilliseconds();
+    return int(qMax<qint64>(0, LockWaitMilliseconds() - actionWaits.waitedMs));
+}
+
 DbConnection::WriteWait::WriteWait(DbConnection& connection) : connection_(&connection)
 {
     // SQLite waits for the file in its busy handler (waitForFile), which reads the bound itself.
@@ -143,14 +185,19 @@ DbConnection::WriteWait::WriteWait(DbConnection& connection) : connection_(&conn
         return;
     if (!connection.watchdog_)
         connection.watchdog_ = std::make_unique<StatementWatchdog>();
-    connection.watchdog_->Arm(attachment, LockWaitMilliseconds());
+    // Once the action's bound is spent, a write still gets a moment to run, not to wait.
+    connection.watchdog_->Arm(attachment, qMax<int>(WaitLeftMilliseconds(), int(kSeenAsWaitMs)));
     armed_ = true;
+    running_.start();
 }
 
 DbConnection::WriteWait::~WriteWait()
 {
-    if (armed_ && connection_->watchdog_)
-        connection_->watchdog_->Disarm();
+    if (!armed_ || !connection_->watchdog_)
+        return;
+    connection_->watchdog_->Disarm();
+    if (const qint64 ran = running_.elapsed(); ran >= kSeenAsWaitMs)
+        countWait(ran);
 }
 
 QSqlDatabase DbConnection::Database() const

@@ -1,5 +1,6 @@
 #pragma once
 // One database connection, opened by a connection text of either kind.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -68,6 +69,15 @@ public:
     static int LockWaitMilliseconds();
     static void SetLockWaitMilliseconds(int milliseconds);
 
+    // One operator action (a click, a key) shares one bound among all its waits: opening a
+    // window that counts a contact view and then saving in the same action wait LockWait in
+    // total, not once per write. The screens start an action at every input event; code that
+    // runs outside one (start-up, background work, tools) bounds each wait alone.
+    static void StartOperatorAction();
+    static void EndOperatorAction();
+    // How long the next wait may last: the bound, less what this action has waited already.
+    static int WaitLeftMilliseconds();
+
     // Bounds the wait of the write statements run while it lives (see LockWaitMilliseconds).
     class WriteWait
     {
@@ -80,6 +90,7 @@ public:
     private:
         DbConnection* connection_;
         bool armed_ = false;
+        QElapsedTimer running_;
     };
 
 private:

@@ -1,5 +1,7 @@
 #include "db/NumberColumns.h"
 
+#include "db/NumberClaims.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -364,7 +366,7 @@ QString PlainSqlNumberUnits(const QString& x)
 
 QStringList NumberSchemaStatements(DbKind kind)
 {
-    QStringList out;
+    QStringList out = NumberClaimStatements(kind);
     if (kind == DbKind::Fdb)
         out << QString::fromUtf8(kServerUnitsFunction) << QString::fromUtf8(kServerValFunction);
     for (const NumberTable& t : NumberTables())
@@ -377,6 +379,8 @@ bool NumberColumnsReady(DbConnection& connection)
     if (!connection.IsOpen() || connection.Kind() == DbKind::None)
         return true;
     const DbKind kind = connection.Kind();
+    if (!NumberClaimsReady(connection))
+        return false;
     if (kind == DbKind::Fdb
         && !(hasFunction(connection, QStringLiteral("qm58_units")) && hasFunction(connection, QStringLiteral("qm58_val"))))
         return false;
@@ -400,6 +404,8 @@ bool UpgradeNumberColumns(DbConnection& connection, const std::function<void(qin
     if (!connection.IsOpen() || connection.Kind() == DbKind::None)
         return true;
     const DbKind kind = connection.Kind();
+    if (!EnsureNumberClaims(connection, error))
+        return false;
     if (kind == DbKind::Fdb) {
         if (!hasFunction(connection, QStringLiteral("qm58_units"))
             && !run(connection, QString::fromUtf8(kServerUnitsFunction), error))

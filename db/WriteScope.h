@@ -23,6 +23,8 @@ public:
     bool Commit();
     // Rolls back a transaction this scope opened and has not yet ended.
     void Rollback();
+    // Whether the transaction is this scope's own (not a caller's that it joined).
+    bool Owned() const { return own_; }
 
 private:
     DbConnection& conn_;

@@ -4,6 +4,8 @@
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 DbConnection& conn()
@@ -195,14 +197,45 @@ bool RecordWrite::Execute(const QString& sql)
     return ExecuteSql(sql) || Fail(conn().LastError());
 }
 
-bool RecordWrite::ExecuteOnRow(const QString& sql, const QString& noneMessage)
+bool RecordWrite::ExecuteOnRow(const QString& sql, const QString& noneMessage, const QString& lostMessage)
+{
+    return ExecuteOnRow(sql, noneMessage, [&] { return lostMessage.isEmpty() ? noneMessage : lostMessage; });
+}
+
+bool RecordWrite::ExecuteOnRow(const QString& sql, const QString& noneMessage,
+                               const std::function<QString()>& explainLoss)
 {
     if (!good())
         return false;
     int affected = 0;
-    if (!conn().Execute(sql, &affected))
-        return Fail(conn().LastError());
-    return affected > 0 || Refuse(noneMessage);
+    if (conn().Execute(sql, &affected))
+        return affected > 0 || Refuse(noneMessage);
+    const QString error = conn().LastError();
+    if (error != EngineFaultText::Locked || !scope_.Owned())
+        return Fail(error);
+    // Lost to another workstation, or still held by it: this transaction's view is stale, so
+    // it ends here and the row is read as it is stored now.
+    scope_.Rollback();
+    const QString stillMeets = RowConditionQuery(sql);
+    if (stillMeets.isEmpty())
+        return Fail(error);
+    QString readError;
+    const auto found = QueryHasRow(stillMeets, &readError);
+    if (!found || *found)
+        return Fail(error);
+    return Refuse(explainLoss());
+}
+
+QString RowConditionQuery(const QString& update)
+{
+    // The program's own statements: the values set are plain texts without the word WHERE.
+    static const QRegularExpression form(QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s+SET\\s+.*?\\s+WHERE\\s+(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(update);
+    if (!m.hasMatch())
+        return {};
+    return QStringLiteral("SELECT 1 FROM ") + m.captured(1) + QStringLiteral(" WHERE ") + m.captured(2);
 }
 
 bool RecordWrite::Log(const QString& action, const QString& info)

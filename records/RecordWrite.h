@@ -57,10 +57,16 @@ public:
     bool StampNow(const QString& table, const QString& column, const QString& key, const QString& id);
     // Runs one INSERT/UPDATE/DELETE.
     bool Execute(const QString& sql);
-    // Runs one UPDATE/DELETE whose condition says the row is still as the action expects it
-    // (a hold still open, a listing still on offer); refused with `noneMessage` when it
-    // changed no row.
-    bool ExecuteOnRow(const QString& sql, const QString& noneMessage);
+    // Runs one "UPDATE <table> SET … WHERE <condition>" whose condition says the row is still as
+    // the action expects it (a hold still open, a listing still on offer); refused with
+    // `noneMessage` when it changed no row. When another workstation changed the row first
+    // (this one waited for it and lost), the row is read afresh: if it no longer meets the
+    // condition the action is refused with `lostMessage` (`noneMessage` when empty), which
+    // says what happened; only a row still held after the wait fails as locked.
+    bool ExecuteOnRow(const QString& sql, const QString& noneMessage, const QString& lostMessage = {});
+    // The same, with the refusal after a lost race told by `explainLoss`, which reads what the
+    // other workstation did (called after this transaction ended).
+    bool ExecuteOnRow(const QString& sql, const QString& noneMessage, const std::function<QString()>& explainLoss);
     // One row of the operation log.
     bool Log(const QString& action, const QString& info);
     // Records a refusal found by the caller; always false.
@@ -89,3 +95,7 @@ private:
     std::optional<RecordOutcome> outcome_;
     QString attemptError_;
 };
+
+// "SELECT 1 FROM <table> WHERE <condition>" of an "UPDATE <table> SET … WHERE <condition>":
+// whether the row is still as the update expects it. Empty for another form.
+QString RowConditionQuery(const QString& update);

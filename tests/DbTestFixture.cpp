@@ -156,6 +156,8 @@ ServerCredentials DbTest::credentials() const
 
 void DbTest::SetUp()
 {
+    // An action a window test's clicks started does not carry its waits into this test.
+    DbConnection::EndOperatorAction();
     if (onServer() && TestServerAddress().isEmpty())
         GTEST_SKIP() << NoTestServerText();
     ASSERT_TRUE(dir_.isValid());

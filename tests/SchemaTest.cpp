@@ -58,6 +58,9 @@ TEST_P(SchemaTest, MainDatabaseHoldsEveryTable)
         "h_fwcx", "h_fwxz", "h_gwyt", "h_hxjg", "h_ldlx", "h_snss", "h_xxly", "h_zbhj", "h_zhdj",
         "h_zjlx", "h_zlfg", "h_zlmzq", "kfxx", "khxx", "ldxx", "log", "lpxx", "zsxx",
     };
+    // The server kind claims generated record numbers in a table of its own.
+    if (GetParam() == DbKind::Fdb)
+        expected << "qm58_claims";
     expected.sort();
     EXPECT_EQ(db.tables(), expected);
 }

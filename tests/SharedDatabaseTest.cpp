@@ -9,6 +9,8 @@
 #include "admin/LookupLists.h"
 #include "admin/OperatorSession.h"
 #include "db/EngineText.h"
+#include "db/NumberClaims.h"
+#include "records/RecordOutcome.h"
 #include "records/buildings/BuildingStore.h"
 #include "records/customers/CustomerStore.h"
 #include "records/landlords/LandlordStore.h"
@@ -94,6 +96,67 @@ TEST_P(SharedDatabaseTest, SaveOnARowAnotherWorkstationHoldsEndsWithinTheBound)
     EXPECT_EQ(logRows(), (QStringList{QStringLiteral("添加|1001 [添加新楼盘] 阳光花园"),
                                       QStringLiteral("修改|1001 [修改楼盘] 阳光新城"),
                                       QStringLiteral("删除|1001 [删除楼盘] 阳光花园")}));
+}
+
+TEST_P(SharedDatabaseTest, OneOperatorActionWaitsOnceInAll)
+{
+    constexpr int kWait = 2000;
+    DbConnection::SetLockWaitMilliseconds(kWait);
+    const RecordOutcome added = AddBuilding(Building(QStringLiteral("阳光花园"), QStringLiteral("人民路1号")), false);
+    ASSERT_TRUE(added.Done()) << added.message.toStdString();
+    exec(QStringLiteral("INSERT INTO config (pz_ckcs) VALUES (20)"));
+    ASSERT_TRUE(CountContactViewOutcome(ContactKind::Landlord).Done());   // today's count row exists
+    const BuildingRecord loaded = *LoadBuilding(added.id);
+    BuildingRecord changed = loaded;
+    changed.name = QStringLiteral("阳光新城");
+
+    // The other workstation holds the count row and the building (on the desktop kind: the file).
+    ASSERT_TRUE(other_.BeginTrans()) << other_.LastError().toStdString();
+    otherExec(QStringLiteral("UPDATE ckfdtj SET ck_cs = ck_cs WHERE ck_czy = '1001'"));
+    otherExec(QStringLiteral("UPDATE lpxx SET lp_zbhj='别处' WHERE lp_id=") + SqlQuoted(loaded.id));
+
+    // One action: the contact view counted (waits, fails) and a save (no second wait).
+    DbConnection::StartOperatorAction();
+    QElapsedTimer timer;
+    timer.start();
+    const RecordOutcome view = CountContactViewOutcome(ContactKind::Landlord);
+    const RecordOutcome save = SaveBuildingChanges(loaded, changed);
+    const qint64 waited = timer.elapsed();
+    EXPECT_EQ(view.message, RecordText::SaveFailed + EngineFaultText::Locked);
+    EXPECT_EQ(save.message, RecordText::SaveFailed + EngineFaultText::Locked);
+    EXPECT_GE(waited, kWait - 300);
+    EXPECT_LT(waited, kWait + 1300) << "the save waited once more";
+
+    // The next action has its own bound again.
+    DbConnection::StartOperatorAction();
+    timer.start();
+    EXPECT_EQ(SaveBuildingChanges(loaded, changed).message, RecordText::SaveFailed + EngineFaultText::Locked);
+    EXPECT_GE(timer.elapsed(), kWait - 300);
+    DbConnection::EndOperatorAction();
+    ASSERT_TRUE(other_.RollbackTrans());
+    EXPECT_TRUE(SaveBuildingChanges(loaded, changed).Done());
+}
+
+TEST_P(SharedDatabaseTest, ANumberClaimedByAnotherWorkstationIsPassedWithoutWaiting)
+{
+    if (isMdb())
+        GTEST_SKIP() << "the desktop kind lets one writer in at a time: no number is held by another save";
+    DbConnection::SetLockWaitMilliseconds(3000);
+    SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
+    // The other workstation claimed this second's number and is still saving under it.
+    ASSERT_EQ(ClaimRecordNumber(other_, QStringLiteral("lpxx"), QStringLiteral("LP20240506140302")), NumberClaim::Claimed);
+    ASSERT_TRUE(other_.BeginTrans());
+    otherExec(QStringLiteral("INSERT INTO lpxx (lp_id,lp_name,lp_address) VALUES ('LP20240506140302','别处一','别处路1')"));
+
+    const RecordOutcome o = AddBuilding(Building(QStringLiteral("阳光花园"), QStringLiteral("人民路1号")), false);
+    ASSERT_TRUE(o.Done()) << o.message.toStdString();
+    EXPECT_EQ(o.id, QStringLiteral("LP20240506140302-2"));
+    ASSERT_TRUE(other_.CommitTrans());
+    EXPECT_EQ(firstColumn(QStringLiteral("SELECT lp_id FROM lpxx ORDER BY lp_id")),
+              (QStringList{QStringLiteral("LP20240506140302"), QStringLiteral("LP20240506140302-2")}));
+    // Claims are kept by table: a hold may share a number's text with a viewing.
+    EXPECT_EQ(ClaimRecordNumber(conn(), QStringLiteral("kfxx"), QStringLiteral("LP20240506140302")), NumberClaim::Claimed);
+    EXPECT_EQ(ClaimRecordNumber(conn(), QStringLiteral("lpxx"), QStringLiteral("LP20240506140302-2")), NumberClaim::Taken);
 }
 
 TEST_P(SharedDatabaseTest, NumberStoredMeanwhileByAnotherWorkstationTakesTheNextSuffix)

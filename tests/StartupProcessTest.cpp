@@ -84,15 +84,19 @@ struct FailureCase
     const char* configuredPath;   // nullptr: no 配置.ini at all
     const char* fileContent;      // written at the configured path when not nullptr
     const char* reason;           // part of the reason shown under the message
+    const char* heading;          // "[title] first line(s)" of the message: the cause
 };
 
 TEST(StartupProcessTest, UnreachableDatabaseEndsWithTheMessageAndItsReason)
 {
     const FailureCase cases[] = {
-        {"missing file", "missing.mdb", nullptr, "missing.mdb"},
-        {"unknown kind", "agency.txt", "", "无法识别的数据库类型"},
-        {"not an SQLite file", "access.mdb", "Standard Jet DB\x01\x02 not sqlite", "access.mdb"},
-        {"no ini file", nullptr, nullptr, "数据库路径"},
+        {"missing file", "missing.mdb", nullptr, "missing.mdb", "[找不到数据库文件] 找不到数据库文件\n\n"},
+        {"unknown kind", "agency.txt", "", "无法识别的数据库类型", "[无法识别的数据库类型] 无法识别的数据库类型\n\n"},
+        {"not an SQLite file", "access.mdb", "Standard Jet DB\x01\x02 not sqlite", "access.mdb",
+         "[数据库无法使用] 数据库无法使用\n\n"},
+        {"no ini file", nullptr, nullptr, "数据库路径", "[未设置数据库路径] 未设置数据库路径\n\n"},
+        {"no server there", "127.0.0.1/1:/nowhere/房产中介.fdb", nullptr, "房产中介.fdb",
+         "[无法连接服务器] 无法连接服务器\n请检查网络\n\n"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +112,7 @@ TEST(StartupProcessTest, UnreachableDatabaseEndsWithTheMessageAndItsReason)
         const RunResult result = run.Run();
         ASSERT_TRUE(result.finished) << "the program waited instead of ending";
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.stdErr.contains("[信息：] 无法连接服务器\n请检查网络\n\n"))
-            << result.stdErr.toStdString();
+        EXPECT_TRUE(result.stdErr.contains(QString::fromUtf8(c.heading))) << result.stdErr.toStdString();
         EXPECT_TRUE(result.stdErr.contains(QString::fromUtf8(c.reason))) << result.stdErr.toStdString();
     }
 }
@@ -151,42 +154,62 @@ void Cut(const QString& path, bool toHalf)
 
 TEST(StartupProcessTest, BrokenDatabasesAreRefusedByNameWithWhatIsWrong)
 {
+    const char* unusable = "[数据库无法使用] 数据库无法使用\n\n";
+    const char* picturesUnusable = "[图片数据库无法使用] 图片数据库无法使用\n\n";
+    const char* picturesMissing = "[找不到图片数据库文件] 找不到图片数据库文件\n\n";
     struct Case
     {
         const char* name;
         DbKind kind;
+        bool pictures;   // the picture database is damaged, not the main one
         std::function<void(const QString& path)> damage;
+        const char* heading;
         const char* reason;
     } cases[] = {
-        {"empty desktop file", DbKind::Mdb, [](const QString& p) { Cut(p, false); }, "是空文件"},
-        {"empty server file", DbKind::Fdb, [](const QString& p) { Cut(p, false); }, "是空文件"},
-        {"server file cut in half", DbKind::Fdb, [](const QString& p) { Cut(p, true); }, ""},
-        {"desktop file cut in half", DbKind::Mdb, [](const QString& p) { Cut(p, true); }, ""},
-        {"desktop database of another program", DbKind::Mdb,
+        {"empty desktop file", DbKind::Mdb, false, [](const QString& p) { Cut(p, false); }, unusable, "是空文件"},
+        {"empty server file", DbKind::Fdb, false, [](const QString& p) { Cut(p, false); }, unusable, "是空文件"},
+        {"server file cut in half", DbKind::Fdb, false, [](const QString& p) { Cut(p, true); }, unusable, ""},
+        {"desktop file cut in half", DbKind::Mdb, false, [](const QString& p) { Cut(p, true); }, unusable, ""},
+        {"desktop database of another program", DbKind::Mdb, false,
          [](const QString& p) {
              RawDb db(p);
              for (const QString& table : db.tables())
                  ASSERT_TRUE(db.exec("DROP TABLE " + table));
              ASSERT_TRUE(db.exec("CREATE TABLE customers (id INTEGER)"));
          },
-         "没有本程序的数据表"},
-        {"server database without a table", DbKind::Fdb,
+         unusable, "没有本程序的数据表"},
+        {"server database without a table", DbKind::Fdb, false,
          [](const QString& p) {
              RawDb db(p);
              ASSERT_TRUE(db.exec("DROP TABLE kfxx"));
          },
-         "缺少本程序的数据表：kfxx"},
+         unusable, "缺少本程序的数据表：kfxx"},
+        {"missing desktop picture file", DbKind::Mdb, true, [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); },
+         picturesMissing, "不存在"},
+        {"missing server picture file", DbKind::Fdb, true, [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); },
+         picturesMissing, ""},
+        {"empty desktop picture file", DbKind::Mdb, true, [](const QString& p) { Cut(p, false); }, picturesUnusable,
+         "是空文件"},
+        {"server picture file cut in half", DbKind::Fdb, true, [](const QString& p) { Cut(p, true); },
+         picturesUnusable, ""},
+        {"desktop picture file without its table", DbKind::Mdb, true,
+         [](const QString& p) {
+             RawDb db(p);
+             ASSERT_TRUE(db.exec("DROP TABLE fyimg"));
+         },
+         picturesUnusable, "没有本程序的数据表"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartupProcess run;
         PrepareFreshDatabase(run, c.kind);
-        const QString path = run.folder.filePath(c.kind == DbKind::Mdb ? "房产中介.mdb" : "房产中介.fdb");
+        const QString path = run.folder.filePath(QString(c.pictures ? "图片." : "房产中介.")
+                                                 + (c.kind == DbKind::Mdb ? "mdb" : "fdb"));
         c.damage(path);
         const RunResult result = run.Run();
         ASSERT_TRUE(result.finished) << "the program kept running on a broken database";
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.stdErr.contains("[信息：] 无法连接服务器\n请检查网络\n\n")) << result.stdErr.toStdString();
+        EXPECT_TRUE(result.stdErr.contains(QString::fromUtf8(c.heading))) << result.stdErr.toStdString();
         EXPECT_TRUE(result.stdErr.contains(path)) << result.stdErr.toStdString();
         EXPECT_TRUE(result.stdErr.contains(QString::fromUtf8(c.reason))) << result.stdErr.toStdString();
     }

@@ -50,13 +50,19 @@ bool takeListing(RecordWrite& w, const DealRecord& d)
     if (*status != d.listingStatus)
         return w.Refuse(DealText::StatusChanged);
     if (!d.holdId.isEmpty()
-        && !w.ExecuteOnRow(CompleteOpenHoldSql(d.holdId), DealText::StatusChanged))
+        && !w.ExecuteOnRow(CompleteOpenHoldSql(d.holdId), DealText::StatusChanged, HoldText::AlreadyCompleted))
         return false;
     const QString dealt = d.dealType == DealTypeText::Rent ? ListingStatus::Let : ListingStatus::Sold;
     return w.ExecuteOnRow(QStringLiteral("UPDATE fyxx SET fy_zt = ") + SqlQuoted(dealt)
                               + QStringLiteral(" WHERE fy_id = ") + SqlQuoted(d.listingId)
                               + QStringLiteral(" AND fy_zt = ") + SqlQuoted(d.listingStatus),
-                          DealText::AlreadyDealt);
+                          DealText::AlreadyDealt, [&] {
+                              // Another workstation dealt, held or released it first.
+                              const auto now = currentStatus(d.listingId);
+                              return now && *now != ListingStatus::Let && *now != ListingStatus::Sold
+                                  ? DealText::StatusChanged
+                                  : DealText::AlreadyDealt;
+                          });
 }
 
 bool setDealFields(Recordset& rs, const DealRecord& d)

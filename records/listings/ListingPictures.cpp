@@ -87,8 +87,9 @@ bool anyStored(DbConnection& connection, const QStringList& numbers)
 }
 
 // Stores the pictures under numbers of one stamp in one transaction; the numbers on success.
+// `replacing`: the listing's pictures stored before are removed in the same transaction.
 RecordOutcome storePictures(DbConnection& connection, const QString& listingId, const QList<QByteArray>& pictures,
-                            QStringList* numbers)
+                            QStringList* numbers, bool replacing = false)
 {
     if (!ensureOpen(connection))
         return RecordOutcome::Failure(RecordText::SaveFailed, connectionError(connection));
@@ -105,7 +106,8 @@ RecordOutcome storePictures(DbConnection& connection, const QString& listingId, 
         if (!taken)
             return RecordOutcome::Failure(RecordText::SaveFailed, connection.LastError());
         *numbers = freeNumbers(stamp, *taken, pictures.size());
-        bool written = true;
+        bool written = !replacing
+            || connection.Execute(QStringLiteral("DELETE FROM fyimg where fy_id=") + SqlQuoted(listingId));
         for (qsizetype i = 0; written && i < pictures.size(); ++i)
             written = connection.ExecuteBound(QStringLiteral("INSERT INTO fyimg (img_id,fy_id,img_main) VALUES (?,?,?)"),
                                               {numbers->at(i), listingId, pictures.at(i)});
@@ -120,12 +122,6 @@ RecordOutcome storePictures(DbConnection& connection, const QString& listingId, 
 }
 
 }  // namespace
-
-QString PicturesNotStoredQuestion(const QString& failure)
-{
-    return QStringLiteral("房源已添加，但图片未能保存（") + failure
-        + QStringLiteral("）。\n是否再试一次保存图片？选择“取消”将放弃这些图片，之后可在“修改房源”中重新添加。");
-}
 
 bool OpenPictureDatabase(DbConnection& connection)
 {
@@ -216,10 +212,71 @@ RecordOutcome StorePendingPictures(DbConnection& pictures, const QString& listin
     return storePictures(pictures, listingId, pending, &numbers);
 }
 
+RecordOutcome StoreNewListingPictures(const QString& listingId, const QList<QByteArray>& pictures)
+{
+    if (pictures.isEmpty())
+        return RecordOutcome::Success({}, listingId);
+    DbConnection connection;
+    QStringList numbers;
+    return storePictures(connection, listingId, pictures, &numbers, true);
+}
+
 RecordOutcome StorePendingPictures(const QString& listingId, const QList<QByteArray>& pictures)
 {
     if (pictures.isEmpty())
         return RecordOutcome::Success({}, listingId);
     DbConnection connection;
     return StorePendingPictures(connection, listingId, pictures);
+}
+
+std::optional<int> RemoveOrphanPictures(DbConnection& pictures, const QDateTime& now, qint64 graceSeconds)
+{
+    if (!ensureOpen(pictures))
+        return std::nullopt;
+    // Picture numbers begin with the time they were stored at (yyyyMMddHHmmss), so the old
+    // ones sort before the cut-off.
+    const QString before = SqlQuoted(NumberStamp(now.addSecs(-graceSeconds)));
+    QStringList listings;
+    {
+        Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT DISTINCT fy_id FROM fyimg WHERE img_id < ") + before, pictures))
+            return std::nullopt;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            listings << rs.GetText(0);
+    }
+    EnsureConnected();
+    int removed = 0;
+    constexpr qsizetype kBatch = 200;
+    for (qsizetype at = 0; at < listings.size(); at += kBatch) {
+        const QStringList batch = listings.mid(at, kBatch);
+        QStringList quoted;
+        for (const QString& id : batch)
+            quoted << SqlQuoted(id);
+        QSet<QString> stored;
+        Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT fy_id FROM fyxx WHERE fy_id IN (") + quoted.join(QLatin1Char(','))
+                         + QLatin1Char(')'),
+                     SharedDb().connection))
+            return std::nullopt;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            stored.insert(rs.GetText(0));
+        rs.Close();
+        for (const QString& id : batch) {
+            if (stored.contains(id))
+                continue;
+            int affected = 0;
+            if (!pictures.Execute(QStringLiteral("DELETE FROM fyimg WHERE fy_id = ") + SqlQuoted(id)
+                                      + QStringLiteral(" AND img_id < ") + before,
+                                  &affected))
+                return std::nullopt;
+            removed += affected;
+        }
+    }
+    return removed;
+}
+
+std::optional<int> RemoveOrphanPictures()
+{
+    DbConnection pictures;
+    return RemoveOrphanPictures(pictures, QDateTime::currentDateTime(), 24 * 3600);
 }

@@ -6,6 +6,7 @@
 // on pictures opens its own connection to it (OpenPictureDatabase); the shared connection never
 // reaches it. The functions below take that connection and re-open it when it was lost.
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -54,8 +55,18 @@ RecordOutcome DeleteListingPictures(const QString& listingId);
 // there is nothing to store; Failed with "保存失败：…".
 RecordOutcome StorePendingPictures(DbConnection& pictures, const QString& listingId,
                                    const QList<QByteArray>& pending);
-// The same on a connection of its own, for the new-listing window after its listing is stored.
+// The same on a connection of its own.
 RecordOutcome StorePendingPictures(const QString& listingId, const QList<QByteArray>& pictures);
-// The question after a new listing was stored but its pictures were not (`failure` is the
-// store's "保存失败：…"): the pictures are still in hand and may be tried again.
-QString PicturesNotStoredQuestion(const QString& failure);
+// The pictures of a listing being added (its number not yet committed), on a connection of its
+// own: pictures that a save cut off under the same number left behind are replaced in the same
+// transaction, so the new listing shows only its own.
+RecordOutcome StoreNewListingPictures(const QString& listingId, const QList<QByteArray>& pictures);
+
+// Pictures that no listing names are left behind only when a program ended between storing a
+// new listing's pictures and committing the listing (or between deleting a listing and its
+// pictures). Removes those whose number is older than `grace` (their save is long over; a save
+// in progress on another workstation is younger), checking the listings in the main database.
+// The number of pictures removed; nullopt when either database could not be read or written.
+std::optional<int> RemoveOrphanPictures(DbConnection& pictures, const QDateTime& now, qint64 graceSeconds);
+// At start-up, on a connection of its own: a day's grace.
+std::optional<int> RemoveOrphanPictures();

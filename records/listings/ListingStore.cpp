@@ -1,5 +1,7 @@
 #include "records/listings/ListingStore.h"
 
+#include "records/listings/ListingPictures.h"
+
 #include "admin/LookupLists.h"
 #include "admin/OperationLog.h"
 #include "admin/OperatorSession.h"
@@ -186,7 +188,7 @@ ListingView ViewListing(const QString& id)
     return view;
 }
 
-RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered)
+RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered, const QList<QByteArray>& pictures)
 {
     if (const QString message = CheckListing(record, ListingWindowKind::Entry, selfNumbered); !message.isEmpty())
         return RecordOutcome::Refusal(message);
@@ -235,8 +237,14 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered)
         && !(id = w.InsertNew(kTable, kKey, RecordKind::Listing, selfNumbered ? record.id : QString(), fields,
                               ListingText::Duplicate))
                 .isEmpty()
-        && w.Log(LogAction::Add, LogInfo(LogText::AddListing, record.name));
-    return written ? w.Commit(RecordText::Added, id) : w.Outcome();
+        && w.Log(LogAction::Add, LogInfo(LogText::AddListing, record.name))
+        && (pictures.isEmpty() || w.Adopt(StoreNewListingPictures(id, pictures)));
+    if (!written)
+        return w.Outcome();
+    const RecordOutcome outcome = w.Commit(RecordText::Added, id);
+    if (!outcome.Done() && !pictures.isEmpty())
+        DeleteListingPictures(id);   // when this fails too, they are orphans for a later start
+    return outcome;
 }
 
 RecordOutcome SaveListingChanges(const QString& loadedName, const ListingRecord& changed)

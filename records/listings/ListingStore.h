@@ -3,6 +3,7 @@
 // found by their number fy_id; every typed text reaches the SQL quoted or bound. A new
 // listing with its new building, new landlord and log rows is written in one transaction:
 // a refused or failed add leaves none of them behind.
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -46,7 +47,11 @@ ListingView ViewListing(const QString& id);
 // number, name, or building + 楼栋 + 单元 + 门牌号码 ("房源信息重复！"); the row by the write rule
 // with building, landlord and recording operator; the log entry " [添加新房源] " + name. All in
 // one transaction. The outcome's id is the listing number.
-RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered);
+// The pictures collected for it are stored in the picture database before the listing's
+// transaction commits, and are removed again when that commit fails: a program that ends
+// between the two leaves only pictures that no listing names (RemoveOrphanPictures), never a
+// listing without its pictures. When the pictures cannot be stored, nothing is.
+RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered, const QList<QByteArray>& pictures = {});
 
 // Saves the edit window: the checks (without "自编"); a name that differs from `loadedName` must
 // not belong to another listing ("房源名称重复！"); the row with fy_id = changed.id gets the

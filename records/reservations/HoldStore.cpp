@@ -94,7 +94,8 @@ RecordOutcome CompleteReservation(const QString& holdId)
     RecordWrite w(RecordText::SaveFailed);
     if (!w.Begin())
         return w.Outcome();
-    if (!w.ExecuteOnRow(CompleteOpenHoldSql(holdId, HoldKind::Reserve), HoldText::SelectOpenReservation))
+    if (!w.ExecuteOnRow(CompleteOpenHoldSql(holdId, HoldKind::Reserve), HoldText::SelectOpenReservation,
+                        HoldText::AlreadyCompleted))
         return w.Outcome();
     QString listing;
     {

@@ -25,6 +25,8 @@ inline const QString DepositNotNumber = QStringLiteral("定金金额须为数字
 inline const QString Saved = QStringLiteral("操作成功！");
 inline const QString ListingTaken = QStringLiteral("房源已被预留、预售或成交，请重新选择房源！");
 inline const QString SelectOpenReservation = QStringLiteral("提示：请选择未完成预留信息！");
+// Another workstation completed the hold first.
+inline const QString AlreadyCompleted = QStringLiteral("该预留已完成（另一工作站已先完成），无需再次完成！");
 inline const QString Completed = QStringLiteral("设置完成！");
 inline const QString SelectFirst = QStringLiteral("请选择被操作预留预售信息");
 inline const QString ConfirmTitle = QStringLiteral("请确认");

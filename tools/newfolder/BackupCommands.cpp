@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "admin/FolderBackup.h"
+#include "db/StartupConfig.h"
 
 namespace {
 
@@ -26,7 +27,12 @@ int report(const BackupResult& r)
 
 int BackupNow(const QString& programFolder)
 {
-    return report(BackupProgramFolder(programFolder, QDateTime::currentDateTime()));
+    const QDateTime now = QDateTime::currentDateTime();
+    // On the server (the systemd timer's job): its service writes the copy, and the success is
+    // recorded where the workstations read it.
+    if (IsServerAgency(StartupConfig::Read(programFolder).databasePath))
+        return report(RunServerBackupJob(programFolder, now));
+    return report(BackupProgramFolder(programFolder, now));
 }
 
 int ListCopies(const QString& programFolder)

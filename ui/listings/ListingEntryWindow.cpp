@@ -92,24 +92,17 @@ bool ListingEntryWindow::Add()
     ListingRecord record = form_->Record();
     record.buildingId = building_;
     record.landlordId = landlord_;
-    const RecordOutcome outcome = AddListing(record, form_->SelfNumber()->IsSelfNumbered());
+    // The pending pictures are stored with the listing: either both are, or neither.
+    const RecordOutcome outcome = AddListing(record, form_->SelfNumber()->IsSelfNumbered(), pictures_);
     if (!outcome.Done()) {
         // Everything typed stays, the pending pictures too; a building or landlord that was to
         // be recorded with the listing is recorded with the next attempt.
         ShowOutcome(this, outcome);
         return false;
     }
-    // The listing is stored. Its pictures go to a database of their own; when they fail (that
-    // database busy or out of reach), they are still in hand and the operator may try again
-    // rather than lose them with the reset.
-    RecordOutcome pictures = storePendingPictures(outcome.id);
-    while (!pictures.Done()
-           && Messages::Ask(this, Messages::HintTitle(), PicturesNotStoredQuestion(pictures.message), MessageIcon::Warning))
-        pictures = storePendingPictures(outcome.id);
     Reset();
     emit listingAdded(outcome.id);
-    if (pictures.Done())
-        ShowOutcome(this, outcome);
+    ShowOutcome(this, outcome);
     return true;
 }
 
@@ -221,11 +214,6 @@ void ListingEntryWindow::OpenPictures()
     // A child window of this one, which owns pictures_: it closes with it and never outlives
     // the list.
     ShowListingPictures(this, PictureVariant::Pending, &pictures_, {}, form_->PictureCount());
-}
-
-RecordOutcome ListingEntryWindow::storePendingPictures(const QString& listingId)
-{
-    return StorePendingPictures(listingId, pictures_);
 }
 
 void ListingEntryWindow::SetPendingPictures(const QList<QByteArray>& pictures)

@@ -70,7 +70,6 @@ private:
     void showPictureCount();
     // An open picture window shows pictures_ anew after this window changed them.
     void reloadPictureWindow();
-    RecordOutcome storePendingPictures(const QString& listingId);
 
     ListingForm* form_;
     SuggestionBox* buildingList_;

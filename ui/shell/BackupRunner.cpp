@@ -10,6 +10,7 @@
 #include "admin/FolderBackup.h"
 #include "admin/OperationLog.h"
 #include "core/ProgramFolder.h"
+#include "db/AppDatabase.h"
 #include "ui/shell/MainWindow.h"
 
 namespace {
@@ -58,6 +59,12 @@ bool start(bool daily, const BackupRunner::Done& done)
 
 bool BackupRunner::StartDaily(const Done& done)
 {
+    // A server agency is backed up on the server; its workstations show when that last worked.
+    if (IsServerAgency(SharedDb().databasePath)) {
+        if (MainWindow* main = MainWindow::Instance())
+            main->StatusPane(1)->setText(ServerBackupStatus(LastServerBackup(), QDateTime::currentDateTime()));
+        return false;
+    }
     return start(true, done);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/shell/DesktopSetup.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLibraryInfo>
@@ -10,9 +12,35 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "db/DbConnection.h"
 #include "ui/widgets/WindowPlacement.h"
 
 namespace {
+
+// Every click and key the operator gives starts an action, whose writes then share one wait.
+class OperatorActions : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (watched->isWidgetType())
+                DbConnection::StartOperatorAction();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 const QString kProgramFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 constexpr int kProgramFontPoints = 9;
@@ -71,6 +99,21 @@ void PrepareDesktop()
     LoadQtChineseTranslations();
     InstallWindowAccessibility();
     CentreNewWindowsOnOpener();
+    BoundWaitsPerOperatorAction();
+}
+
+void BoundWaitsPerOperatorAction()
+{
+    static OperatorActions* installed = nullptr;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new OperatorActions(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+    // The action is over once its events are handled and the window waits for the next input:
+    // what timers write later is bounded on its own.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, installed,
+                         [] { DbConnection::EndOperatorAction(); });
 }
 
 void UseProgramFont()

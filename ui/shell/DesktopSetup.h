@@ -4,7 +4,7 @@
 // windows. The program and the tests call PrepareDesktop, so tests see the screens as the
 // operator does.
 
-// All three below, and windows and dialogs centred on the window that opened them
+// All four below, and windows and dialogs centred on the window that opened them
 // (CentreNewWindowsOnOpener, ui/widgets/WindowPlacement.h).
 void PrepareDesktop();
 
@@ -22,3 +22,7 @@ bool LoadQtChineseTranslations();
 // A plain top-level widget (every task window) reports the accessible role Window instead of
 // Qt's default Client, so screen readers and UI automation announce and list it as a window.
 void InstallWindowAccessibility();
+
+// Starts an operator action at every click and key (DbConnection::StartOperatorAction), so
+// the writes one action makes wait for rows another workstation holds 5 s in total.
+void BoundWaitsPerOperatorAction();

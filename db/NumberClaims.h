@@ -1,0 +1,37 @@
+#pragma once
+// Generated record numbers claimed once across all workstations of a server database.
+//
+// Two workstations saving in the same second compose the same number. Inserting it straight
+// into the record's table makes the second wait for the first one's whole transaction (the
+// key is held until it commits) and then fail on it; with several workstations such waits
+// chain up and even cycle (a new listing holds its building's number while it waits for its
+// own). So on the server kind a number is first claimed in table qm58_claims by an autonomous
+// transaction that commits at once: a claim never waits longer than another claim's single
+// insert, and a number claimed by someone else is seen at once, so the next suffix is taken
+// without any wait. The desktop kind writes one transaction at a time (the file is the lock)
+// and needs no claims.
+#include <QString>
+#include <QStringList>
+
+#include "db/SqlDialect.h"
+
+class DbConnection;
+
+enum class NumberClaim {
+    Claimed,      // this workstation's now
+    Taken,        // claimed before (here or elsewhere): take the next suffix
+    Unavailable,  // no claims here (desktop kind, or a database without the table): just insert
+};
+
+// Claims `number` of `table` (the claim is committed on its own, whatever happens to the
+// caller's transaction).
+NumberClaim ClaimRecordNumber(DbConnection& connection, const QString& table, const QString& number);
+
+// The claims table of a new database of the kind (none on the desktop kind).
+QStringList NumberClaimStatements(DbKind kind);
+// Whether the database has what NumberClaimStatements makes; EnsureNumberClaims makes it.
+bool NumberClaimsReady(DbConnection& connection);
+bool EnsureNumberClaims(DbConnection& connection, QString* error = nullptr);
+
+// Forgets claims older than a day: their second is long past, so no number can meet them.
+bool PruneNumberClaims(DbConnection& connection);
