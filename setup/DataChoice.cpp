@@ -15,7 +15,7 @@ namespace DataChoice {
 
 namespace {
 
-const QString kFolderKey = QStringLiteral("数据/程序文件夹");
+const QString kFolderKey = QStringLiteral("data/folder");
 
 bool HasConfig(const QString& folder)
 {

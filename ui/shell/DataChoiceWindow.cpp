@@ -21,10 +21,26 @@ DataChoiceWindow::FolderChooser& folderChooser()
     return chooser;
 }
 
-QPushButton* choiceButton(const QString& text, const QString& note, QWidget* parent)
+QPushButton* namedButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setAccessibleName(text);
+    return button;
+}
+
+// A row of buttons at the right edge.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+QPushButton* choiceButton(const QString& text, const QString& note, QWidget* parent)
+{
+    auto* button = namedButton(text, parent);
     button->setAccessibleDescription(note);
     button->setToolTip(note);
     button->setMinimumHeight(36);
@@ -77,12 +93,8 @@ DataChoiceWindow::DataChoiceWindow(QWidget* parent)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #606a76;"));
     choiceLayout->addWidget(note);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), choices);
-    cancel->setAccessibleName(cancel->text());
-    auto* cancelRow = new QHBoxLayout;
-    cancelRow->addStretch();
-    cancelRow->addWidget(cancel);
-    choiceLayout->addLayout(cancelRow);
+    auto* cancel = namedButton(QStringLiteral("取消"), choices);
+    choiceLayout->addLayout(buttonRow({cancel}));
     pages_->addWidget(choices);
 
     // The server's address and the agency's user.
@@ -102,17 +114,11 @@ DataChoiceWindow::DataChoiceWindow(QWidget* parent)
     auto* serverNote = new QLabel(QStringLiteral("连接成功后才保存；口令保存在只有您本人能读取的文件中。"), serverPage);
     serverNote->setWordWrap(true);
     serverLayout->addWidget(serverNote);
-    auto* connect = new QPushButton(QStringLiteral("连接"), serverPage);
-    connect->setAccessibleName(connect->text());
+    auto* connect = namedButton(QStringLiteral("连接"), serverPage);
     connect->setDefault(true);
-    auto* back = new QPushButton(QStringLiteral("返回"), serverPage);
-    back->setAccessibleName(back->text());
-    auto* serverButtons = new QHBoxLayout;
-    serverButtons->addStretch();
-    serverButtons->addWidget(connect);
-    serverButtons->addWidget(back);
+    auto* back = namedButton(QStringLiteral("返回"), serverPage);
     serverLayout->addStretch();
-    serverLayout->addLayout(serverButtons);
+    serverLayout->addLayout(buttonRow({connect, back}));
     pages_->addWidget(serverPage);
 
     QObject::connect(newCompany, &QPushButton::clicked, this, &DataChoiceWindow::NewCompany);
