@@ -3,6 +3,8 @@
 #include <QLockFile>
 #include <QSqlDatabase>
 
+#include <cstdio>
+
 #include "admin/Operators.h"
 #include "admin/OperationLog.h"
 #include "core/PrivateFiles.h"
@@ -19,7 +21,9 @@
 #include "db/Backup.h"
 #include "db/DatabaseCheck.h"
 #include "records/listings/ListingPictures.h"
+#include "setup/DataChoice.h"
 #include "ui/shell/BackupRunner.h"
+#include "ui/shell/DataChoiceWindow.h"
 #include "ui/shell/DesktopSetup.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/NumberUpgradeWindow.h"
@@ -57,6 +61,22 @@ void WarnOfReadableSecrets(MainWindow& window)
     WriteLog(LogAction::Operate, LogInfo(LogText::Security, warning));
 }
 
+// The program folder of this run: "--dir", a 配置.ini beside the program, or the folder chosen
+// before. A start from the desktop menu without any asks in the first-run window; "" when the
+// user closes it. Runs without anyone at the screen never ask: they go on with the program's
+// own folder, whose missing 配置.ini is then reported as before.
+QString ChooseProgramFolder()
+{
+    const QString folder = DataChoice::StartFolder(QApplication::arguments(), QApplication::applicationDirPath());
+    if (!folder.isEmpty())
+        return folder;
+    if (!qEnvironmentVariableIsEmpty("QM58_NONINTERACTIVE"))
+        return QApplication::applicationDirPath();
+    DataChoiceWindow chooser;
+    chooser.exec();
+    return chooser.Folder();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,6 +84,13 @@ int main(int argc, char** argv)
     // Qt's list of connections must outlive the shared connection, which closes itself when
     // the program ends: making the list first makes it go last.
     StartupProbe::Mark("main");
+    // Answered before anything else, without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::printf("qm58 %s\n", QM58_VERSION);
+            return 0;
+        }
+    }
     // Whatever the program writes (databases, backups, exports, settings) is its user's alone
     // until the program folder names a group that shares it.
     PrivateFiles::Apply();
@@ -84,8 +111,10 @@ int main(int argc, char** argv)
     if (!instance.TryAcquire())
         return 0;
 
-    ProgramFolder::Set(ProgramFolder::FromArguments(QApplication::arguments(),
-                                                    QApplication::applicationDirPath()));
+    const QString folder = ChooseProgramFolder();
+    if (folder.isEmpty())
+        return 0;
+    ProgramFolder::Set(folder);
     const StartupConfig config = StartupConfig::Read(ProgramFolder::Path());
     PrivateFiles::Apply(PrivateFiles::GroupOf(ProgramFolder::Path()));
     // Held while the program runs, so that restoring a backup into this folder is refused.

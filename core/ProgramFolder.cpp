@@ -13,6 +13,12 @@ QString& Folder()
 
 QString ProgramFolder::FromArguments(const QStringList& arguments, const QString& executableFolder)
 {
+    const QString named = Named(arguments);
+    return named.isEmpty() ? QDir::cleanPath(QDir(executableFolder).absolutePath()) : named;
+}
+
+QString ProgramFolder::Named(const QStringList& arguments)
+{
     static const QString option = QStringLiteral("--dir");
     static const QString optionEq = QStringLiteral("--dir=");
     QString chosen;
@@ -24,7 +30,7 @@ QString ProgramFolder::FromArguments(const QStringList& arguments, const QString
             chosen = arg.mid(optionEq.size());
     }
     if (chosen.isEmpty())
-        return QDir::cleanPath(QDir(executableFolder).absolutePath());
+        return {};
     return QDir::cleanPath(QDir::current().absoluteFilePath(chosen));
 }
 

@@ -10,6 +10,8 @@ public:
     // The folder named by "--dir DIR" or "--dir=DIR" in `arguments` (the first entry is the
     // program itself), made absolute; `executableFolder` when there is none.
     static QString FromArguments(const QStringList& arguments, const QString& executableFolder);
+    // The folder named by "--dir", made absolute; "" when the arguments name none.
+    static QString Named(const QStringList& arguments);
 
     // The folder for this run (set once at start-up; the current folder until then).
     static QString Path();

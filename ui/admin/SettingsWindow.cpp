@@ -1,6 +1,7 @@
 #include "ui/admin/SettingsWindow.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
 #include "db/StartupConfig.h"
+#include "ui/shell/DataChoiceWindow.h"
 #include "ui/shell/MainWindow.h"
 #include "db/AppDatabase.h"
 #include "ui/widgets/ClientSize.h"
@@ -122,6 +124,8 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
     save->setAccessibleName(save->text());
     backup_ = new QPushButton(QStringLiteral("备份数据"), this);
     backup_->setAccessibleName(backup_->text());
+    auto* switchData = new QPushButton(QStringLiteral("切换数据"), this);
+    switchData->setAccessibleName(switchData->text());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 8);
@@ -148,12 +152,14 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
     buttons->addStretch(1);
     buttons->addWidget(save);
     buttons->addWidget(backup_);
+    buttons->addWidget(switchData);
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
     connect(browse, &QPushButton::clicked, this, &SettingsWindow::Browse);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::Save);
     connect(backup_, &QPushButton::clicked, this, &SettingsWindow::BackUp);
+    connect(switchData, &QPushButton::clicked, this, &SettingsWindow::SwitchData);
 
     display(SettingsLogic::Load(iniPath_));
 }
@@ -197,6 +203,16 @@ void SettingsWindow::Save()
     const SettingsOutcome outcome = SettingsLogic::Save(Form(), iniPath_);
     Messages::Show(this, outcome.title, outcome.text,
                    outcome.ok ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+void SettingsWindow::SwitchData()
+{
+    DataChoiceWindow chooser(this);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    Messages::Show(this, Messages::InfoTitle(),
+                   DataChoice::SwitchedText(chooser.Folder(), QApplication::arguments(), QApplication::applicationDirPath()),
+                   MessageIcon::Information);
 }
 
 void SettingsWindow::MakeConfigPrivate()

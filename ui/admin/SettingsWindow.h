@@ -33,6 +33,8 @@ public:
     // until the copy is done, and the outcome is shown then.
     void BackUp();
     QPushButton* BackupButton() const { return backup_; }
+    // "切换数据": the first-run window's choices; the folder chosen is used from the next start.
+    void SwitchData();
     // "改为仅本人可读", offered while 配置.ini holds the server password and other accounts can
     // read it: makes the file its owner's (and the shared group's) alone.
     void MakeConfigPrivate();

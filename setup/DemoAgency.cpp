@@ -1,4 +1,4 @@
-#include "DemoAgency.h"
+#include "setup/DemoAgency.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "FolderSeed.h"
+#include "setup/FolderSeed.h"
 #include "admin/PasswordDigest.h"
 #include "admin/PermissionNames.h"
 #include "admin/PinyinInitials.h"

@@ -1,4 +1,4 @@
-#include "FolderSeed.h"
+#include "setup/FolderSeed.h"
 
 #include <QDir>
 
@@ -53,14 +53,16 @@ QString PictureDatabaseName(DbKind kind)
 }
 
 bool WriteConfigFiles(const QString& folder, DbKind kind, const ServerCredentials& credentials,
-                      const QString& group, QString* error)
+                      const QString& group, QString* error, const QString& mainPath,
+                      const QString& picturePath)
 {
     const QDir dir(folder);
     IniFile config;
     config.load(dir.filePath(QStringLiteral("配置.ini")));
     const QString section = QStringLiteral("配置");
-    config.setValue(section, QStringLiteral("数据库路径"), MainDatabaseName(kind));
-    config.setValue(section, QStringLiteral("图片数据库路径"), PictureDatabaseName(kind));
+    config.setValue(section, QStringLiteral("数据库路径"), mainPath.isEmpty() ? MainDatabaseName(kind) : mainPath);
+    config.setValue(section, QStringLiteral("图片数据库路径"),
+                    picturePath.isEmpty() ? PictureDatabaseName(kind) : picturePath);
     config.setValue(section, QStringLiteral("服务器用户"), credentials.user);
     config.setValue(section, QStringLiteral("服务器口令"), credentials.password);
     config.setValue(section, QStringLiteral("新操作员初始口令"), QString::fromUtf8(kInitialPassword));

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "SeedDb.h"
+#include "setup/SeedDb.h"
 
 struct LookupDefaults {
     const char* table;
@@ -25,9 +25,11 @@ QString MainDatabaseName(DbKind kind);
 QString PictureDatabaseName(DbKind kind);
 
 // "配置.ini" and "其它配置.ini" (GBK, CRLF), naming the group that shares the folder when there
-// is one. False with `error` when a file cannot be written.
+// is one, and the databases `mainPath` and `picturePath` when given (a server's), else the
+// folder's own files of `kind`. False with `error` when a file cannot be written.
 bool WriteConfigFiles(const QString& folder, DbKind kind, const ServerCredentials& credentials,
-                      const QString& group, QString* error);
+                      const QString& group, QString* error, const QString& mainPath = {},
+                      const QString& picturePath = {});
 
 // Lookup entries, numbering prefixes, the settings row and the administrator with all 52
 // permissions. Throws SeedError.

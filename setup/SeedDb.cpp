@@ -1,4 +1,4 @@
-#include "SeedDb.h"
+#include "setup/SeedDb.h"
 
 #include <QSqlError>
 #include <QUuid>

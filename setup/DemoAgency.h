@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <functional>
 
-#include "SeedDb.h"
+#include "setup/SeedDb.h"
 
 struct DemoCounts {
     qint64 buildings = 0, landlords = 0, listings = 0, customers = 0, deals = 0, holds = 0,
