@@ -13,6 +13,7 @@
 #include "records/landlords/LandlordStore.h"
 #include "records/listings/ListingChecks.h"
 #include "records/listings/ListingRules.h"
+#include "records/matching/NewMatches.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered)
         && !(id = w.InsertNew(kTable, kKey, RecordKind::Listing, selfNumbered ? record.id : QString(), fields,
                               ListingText::Duplicate))
                 .isEmpty()
+        && RecordListingMatches(w, id, true)
         && w.Log(LogAction::Add, LogInfo(LogText::AddListing, record.name));
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }
@@ -258,6 +260,7 @@ RecordOutcome SaveListingChanges(const QString& loadedName, const ListingRecord&
                             && rs.SetField(QStringLiteral("fy_xgczy"), Session().OperatorId);
                     })
         && w.StampNow(kTable, QStringLiteral("fy_xgrq"), kKey, changed.id)
+        && RecordListingMatches(w, changed.id, false)
         && w.Log(LogAction::Change, LogInfo(LogText::ChangeListing, changed.name));
     return written ? w.Commit(RecordText::Changed, changed.id) : w.Outcome();
 }
