@@ -57,6 +57,31 @@ QString Window(const QString& value, const QString& lo, const QString& hi)
     return QStringLiteral(" and (") + Inside(value, lo, hi) + QStringLiteral(") ");
 }
 
+// The purpose part of each direction: the listing's deal type for the customer's purpose, and
+// the customers' purpose for the listing's deal type.
+QString ListingPurpose(const QString& purpose)
+{
+    if (Absent(purpose))
+        return QStringLiteral(" 1=1 ");
+    const bool buying = purpose.trimmed() == CustomerPurpose::Buy;
+    return QStringLiteral(" a.fy_lx like '%") + (buying ? QStringLiteral("售") : QStringLiteral("租"))
+        + QStringLiteral("%' ");
+}
+
+QString CustomerPurposeFor(const QString& type)
+{
+    if (Absent(type))
+        return QStringLiteral(" 1=1 ");
+    QString wish;
+    if (type == DealTypeText::Sale)
+        wish = QStringLiteral("购");
+    else if (type == DealTypeText::Rent)
+        wish = QStringLiteral("租");
+    else if (type == DealTypeText::RentAndSale)
+        wish = QStringLiteral("求");
+    return QStringLiteral(" kh_md like '%") + wish + QStringLiteral("%' ");
+}
+
 }  // namespace
 
 CustomerCriteria CriteriaOf(const CustomerRecord& c)
@@ -79,12 +104,7 @@ QStringList MatchExcludedStatuses()
 QString ListingsForCustomerCondition(const CustomerCriteria& c)
 {
     const bool buying = c.purpose.trimmed() == CustomerPurpose::Buy;
-    QString where;
-    if (Absent(c.purpose))
-        where = QStringLiteral(" 1=1 ");
-    else
-        where = QStringLiteral(" a.fy_lx like '%") + (buying ? QStringLiteral("售") : QStringLiteral("租"))
-            + QStringLiteral("%' ");
+    QString where = ListingPurpose(c.purpose);
     where += Absent(c.layout) ? QStringLiteral(" and 2=2 ")
                               : QStringLiteral(" and a.fy_hxjg =") + SqlQuoted(c.layout) + QLatin1Char(' ');
     struct Part { const MatchRange& range; QString column; const char* placeholder; };
@@ -118,19 +138,7 @@ QString CustomersForListingCondition(const ListingCriteria& l)
             v.out = Figure(v.text);
 
     const QString type = l.type.trimmed();
-    QString where;
-    if (Absent(type)) {
-        where = QStringLiteral(" 1=1 ");
-    } else {
-        QString wish;
-        if (type == DealTypeText::Sale)
-            wish = QStringLiteral("购");
-        else if (type == DealTypeText::Rent)
-            wish = QStringLiteral("租");
-        else if (type == DealTypeText::RentAndSale)
-            wish = QStringLiteral("求");
-        where = QStringLiteral(" kh_md like '%") + wish + QStringLiteral("%' ");
-    }
+    QString where = CustomerPurposeFor(type);
     where += Absent(l.layout) ? QStringLiteral(" and  kh_hxyq ='' ")
                               : QStringLiteral(" and ( kh_hxyq =") + SqlQuoted(l.layout) + QStringLiteral(" or kh_hxyq ='' ) ");
     const auto column = [](const char* text) { return NumberColumnOf(QString::fromLatin1(text)); };
@@ -452,14 +460,8 @@ QString RankedListingsForCustomerQuery(const CustomerCriteria& c, const NearTole
             fit.add(KnownBound(w.gauge, below, units, column, t));
         }
     }
-    QString purpose;
-    if (Absent(c.purpose))
-        purpose = QStringLiteral(" 1=1 ");
-    else
-        purpose = QStringLiteral(" a.fy_lx like '%") + (buying ? QStringLiteral("售") : QStringLiteral("租"))
-            + QStringLiteral("%' ");
     return QStringLiteral("Select a.fy_id,a.fy_name,c.lp_name,a.fy_zhdj,c.lp_address") + RankedColumns(fit, kind)
-        + QStringLiteral("from fyxx as a LEFT JOIN lpxx as c  ON a.lp_id=c.lp_id where ") + purpose
+        + QStringLiteral("from fyxx as a LEFT JOIN lpxx as c  ON a.lp_id=c.lp_id where ") + ListingPurpose(c.purpose)
         + QStringLiteral(" and ") + fit.nearCondition() + QStringLiteral(" and ")
         + StatusExclusionCondition(MatchExcludedStatuses(), QStringLiteral("a.fy_zt")) + QLatin1Char(' ');
 }
@@ -517,19 +519,6 @@ QString RankedCustomersForListingQuery(const ListingCriteria& l, const NearToler
     }
     merge(figure(l.total, "kh_zj", "kh_zzj", {Measure::Total, QStringLiteral("总价")}));
 
-    QString purpose;
-    if (Absent(type)) {
-        purpose = QStringLiteral(" 1=1 ");
-    } else {
-        QString wish;
-        if (type == DealTypeText::Sale)
-            wish = QStringLiteral("购");
-        else if (type == DealTypeText::Rent)
-            wish = QStringLiteral("租");
-        else if (type == DealTypeText::RentAndSale)
-            wish = QStringLiteral("求");
-        purpose = QStringLiteral(" kh_md like '%") + wish + QStringLiteral("%' ");
-    }
     return QStringLiteral("Select kh_id,kh_name,kh_xldh,kh_md,kh_xxbz") + RankedColumns(fit, kind)
-        + QStringLiteral("from khxx where ") + purpose + QStringLiteral(" and ") + fit.nearCondition();
+        + QStringLiteral("from khxx where ") + CustomerPurposeFor(type) + QStringLiteral(" and ") + fit.nearCondition();
 }
