@@ -193,4 +193,4 @@ TEST_P(NewMatchesTest, ADatabaseMadeBeforeTheTableIsTakenAndGetsIt)
     EXPECT_EQ(newFor(everyone_), 40);
 }
 
-QM58_BOTH_KINDS(NewMatchesTest);
+QM58_KINDS_AND_SERVER(NewMatchesTest);
