@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <array>
 
+#include "admin/AppConfig.h"
+#include "admin/SettingsLogic.h"
+#include "core/IniFile.h"
 #include "db/AppDatabase.h"
 #include "grid/RecordGridModel.h"
 #include "records/PartyLookup.h"
@@ -268,6 +271,36 @@ TEST_P(NearMatchingTest, ALongRankedListIsCountedAndPagedInTheEnginesOrder)
     EXPECT_EQ(shown, engine);
     EXPECT_EQ(model.CellText(3, 6), u("租金高出1%"));
     EXPECT_EQ(model.CellText(engine.size(), 6), u("租金高出10%"));
+}
+
+// The tolerance as the agency writes it in 其它配置.ini: whole numbers in their range, else the
+// default; a layout must match only when 相近不论户型 says "假".
+TEST(NearTolerance, ReadFromTheSettingsWithDefaultsForWhatIsOutOfRange)
+{
+    struct Case { const char* text; int percent; int floors; };
+    const Case cases[] = {
+        {"", 10, 2}, {"0", 0, 0}, {" 15 ", 15, 15}, {"90", 90, 90}, {"91", 10, 91}, {"99", 10, 99},
+        {"100", 10, 2}, {"-1", 10, 2}, {"5%", 10, 2}, {"１５", 10, 2}, {"abc", 10, 2},
+    };
+    for (const Case& c : cases) {
+        IniFile ini;
+        const QString other = u("其它配置");
+        for (const char* key : {"相近价格幅度", "相近面积幅度", "相近总价幅度", "相近楼层数"})
+            ini.setValue(other, u(key), u(c.text));
+        const AppConfig config = AppConfig::Read(ini);
+        EXPECT_EQ(config.nearPricePercent(), c.percent) << c.text;
+        EXPECT_EQ(config.nearAreaPercent(), c.percent) << c.text;
+        EXPECT_EQ(config.nearTotalPercent(), c.percent) << c.text;
+        EXPECT_EQ(config.nearFloors(), c.floors) << c.text;
+        EXPECT_TRUE(config.nearIgnoresLayout());
+        SettingsForm form;
+        form.nearPrice = form.nearArea = form.nearTotal = form.nearFloors = u(c.text);
+        const bool takenAsPercent = AppConfig::NearAmount(u(c.text), AppConfig::kMaxNearPercent).has_value();
+        EXPECT_EQ(SettingsLogic::CheckNearTolerance(form).isEmpty(), takenAsPercent) << c.text;
+    }
+    IniFile ini;
+    ini.setValue(u("其它配置"), u("相近不论户型"), u("假"));
+    EXPECT_FALSE(AppConfig::Read(ini).nearIgnoresLayout());
 }
 
 QM58_BOTH_KINDS(NearMatchingTest);
