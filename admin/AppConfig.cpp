@@ -1,5 +1,7 @@
 #include "admin/AppConfig.h"
 
+#include <QRegularExpression>
+
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "grid/GridColours.h"
@@ -115,7 +117,24 @@ AppConfig AppConfig::Read(const IniFile& ini)
     config.m_backupFolder = orDefault(ini.value(other, utf8(kBackupFolderKey)), "备份");
     config.m_keepDaily = countOr(ini.value(other, utf8(kKeepDailyKey)), 7);
     config.m_keepWeekly = countOr(ini.value(other, utf8(kKeepWeeklyKey)), 4);
+    const auto near = [&](const char* key, int maximum, int fallback) {
+        return NearAmount(ini.value(other, utf8(key)), maximum).value_or(fallback);
+    };
+    config.m_nearPrice = near(kNearPriceKey, kMaxNearPercent, 10);
+    config.m_nearArea = near(kNearAreaKey, kMaxNearPercent, 10);
+    config.m_nearTotal = near(kNearTotalKey, kMaxNearPercent, 10);
+    config.m_nearFloors = near(kNearFloorsKey, kMaxNearFloors, 2);
+    config.m_nearIgnoresLayout = ini.value(other, utf8(kNearLayoutKey)).trimmed() != utf8(kNo);
     return config;
+}
+
+std::optional<int> AppConfig::NearAmount(const QString& text, int maximum)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch() || t.toInt() > maximum)
+        return std::nullopt;
+    return t.toInt();
 }
 
 AppConfig AppConfig::ReadFile(const QString& path)

@@ -4,6 +4,7 @@
 // the settings window writes the file and the changes apply from the next start.
 #include <QString>
 #include <array>
+#include <optional>
 
 class IniFile;
 
@@ -44,6 +45,15 @@ public:
     static constexpr const char* kBackupFolderKey = "备份文件夹";
     static constexpr const char* kKeepDailyKey = "每日备份保留数";
     static constexpr const char* kKeepWeeklyKey = "每周备份保留数";
+    // How far a near miss of matching may lie from a wish: percentages of prices, areas and
+    // totals, a number of floors, and whether a different layout may be a near miss.
+    static constexpr const char* kNearPriceKey = "相近价格幅度";
+    static constexpr const char* kNearAreaKey = "相近面积幅度";
+    static constexpr const char* kNearTotalKey = "相近总价幅度";
+    static constexpr const char* kNearFloorsKey = "相近楼层数";
+    static constexpr const char* kNearLayoutKey = "相近不论户型";
+    static constexpr int kMaxNearPercent = 90;
+    static constexpr int kMaxNearFloors = 99;
     static constexpr const char* kNo = "假";
     static constexpr const char* kYes = "真";
 
@@ -84,6 +94,15 @@ public:
     QString backupFolder() const { return m_backupFolder; }
     int keepDailyBackups() const { return m_keepDaily; }
     int keepWeeklyBackups() const { return m_keepWeekly; }
+    // 相近价格幅度, 相近面积幅度, 相近总价幅度 (10 %, a whole number from 0 to 90), 相近楼层数 (2,
+    // from 0 to 99) and 相近不论户型 (真 unless "假"); a text outside them takes its default.
+    int nearPricePercent() const { return m_nearPrice; }
+    int nearAreaPercent() const { return m_nearArea; }
+    int nearTotalPercent() const { return m_nearTotal; }
+    int nearFloors() const { return m_nearFloors; }
+    bool nearIgnoresLayout() const { return m_nearIgnoresLayout; }
+    // A whole number from 0 to `maximum`, else nullopt.
+    static std::optional<int> NearAmount(const QString& text, int maximum);
 
 private:
     ListColours m_colours{};
@@ -94,6 +113,11 @@ private:
     QString m_backupFolder;
     int m_keepDaily = 7;
     int m_keepWeekly = 4;
+    int m_nearPrice = 10;
+    int m_nearArea = 10;
+    int m_nearTotal = 10;
+    int m_nearFloors = 2;
+    bool m_nearIgnoresLayout = true;
 };
 
 // The settings of this run (defaults until LoadSettings has run).

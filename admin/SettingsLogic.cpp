@@ -47,6 +47,12 @@ SettingsForm SettingsLogic::Load(const QString& iniPath)
     form.viewingFee = ini.value(other, utf8(AppConfig::kViewingFeeKey));
     form.backgroundPath = ini.value(other, utf8(AppConfig::kBackgroundKey));
     form.viewLimit = QString::number(StoredViewLimit());
+    // The tolerances in force (their defaults when the file has none).
+    form.nearPrice = QString::number(config.nearPricePercent());
+    form.nearArea = QString::number(config.nearAreaPercent());
+    form.nearTotal = QString::number(config.nearTotalPercent());
+    form.nearFloors = QString::number(config.nearFloors());
+    form.nearIgnoresLayout = config.nearIgnoresLayout();
     return form;
 }
 
@@ -60,10 +66,22 @@ QString SettingsLogic::CheckViewLimit(const QString& text)
     return ok ? QString() : QStringLiteral("日查看次数必须是整数！");
 }
 
+QString SettingsLogic::CheckNearTolerance(const SettingsForm& form)
+{
+    for (const QString* text : {&form.nearPrice, &form.nearArea, &form.nearTotal})
+        if (!AppConfig::NearAmount(*text, AppConfig::kMaxNearPercent))
+            return QStringLiteral("相近幅度必须是0到%1的整数！").arg(AppConfig::kMaxNearPercent);
+    if (!AppConfig::NearAmount(form.nearFloors, AppConfig::kMaxNearFloors))
+        return QStringLiteral("相近楼层数必须是0到%1的整数！").arg(AppConfig::kMaxNearFloors);
+    return {};
+}
+
 SettingsOutcome SettingsLogic::Save(const SettingsForm& form, const QString& iniPath)
 {
     // A limit the column cannot hold as a whole number would corrupt the config row.
-    const QString refused = CheckViewLimit(form.viewLimit);
+    QString refused = CheckViewLimit(form.viewLimit);
+    if (refused.isEmpty())
+        refused = CheckNearTolerance(form);
     if (!refused.isEmpty())
         return refusal(refused);
 
@@ -79,6 +97,12 @@ SettingsOutcome SettingsLogic::Save(const SettingsForm& form, const QString& ini
     ini.setValue(other, utf8(AppConfig::kLoanRateKey), form.loanYearlyRate);
     ini.setValue(other, utf8(AppConfig::kViewingFeeKey), form.viewingFee);
     ini.setValue(other, utf8(AppConfig::kBackgroundKey), form.backgroundPath);
+    ini.setValue(other, utf8(AppConfig::kNearPriceKey), form.nearPrice.trimmed());
+    ini.setValue(other, utf8(AppConfig::kNearAreaKey), form.nearArea.trimmed());
+    ini.setValue(other, utf8(AppConfig::kNearTotalKey), form.nearTotal.trimmed());
+    ini.setValue(other, utf8(AppConfig::kNearFloorsKey), form.nearFloors.trimmed());
+    ini.setValue(other, utf8(AppConfig::kNearLayoutKey),
+                 utf8(form.nearIgnoresLayout ? AppConfig::kYes : AppConfig::kNo));
     if (!ini.save())
         return saveFailure(ini.errorText());
 

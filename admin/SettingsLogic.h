@@ -13,6 +13,11 @@ struct SettingsForm {
     QString viewingFee;
     QString backgroundPath;
     QString viewLimit;          // 日查看次数
+    QString nearPrice;          // 相近价格幅度, 相近面积幅度, 相近总价幅度 (%), 相近楼层数
+    QString nearArea;
+    QString nearTotal;
+    QString nearFloors;
+    bool nearIgnoresLayout = true;
 };
 
 struct SettingsOutcome {
@@ -30,6 +35,8 @@ public:
 
     // Refusal text of a daily limit that is not a whole number of views; empty when good.
     static QString CheckViewLimit(const QString& text);
+    // Refusal text of near-miss tolerances out of their range; empty when good.
+    static QString CheckNearTolerance(const SettingsForm& form);
 
     // Writes the colours (decimal) and the other texts to the file at `iniPath`, kept in the
     // encoding it was read in, then the limit into the first config row (added when there is

@@ -3,6 +3,7 @@
 #include "admin/OperatorSession.h"
 #include "ui/admin/LoginWindow.h"
 #include "ui/listings/FollowUpWindows.h"
+#include "ui/matching/NewMatchListWindow.h"
 #include "ui/shell/MainWindow.h"
 
 void InstallSessionHooks(MainWindow& window)
@@ -16,6 +17,10 @@ void InstallSessionHooks(MainWindow& window)
     };
     hooks.logout = [] { Session().Clear(); };
     hooks.resetPermissions = [] { Session().Permissions.Clear(); };
-    // The reminder panel counts the operator's due rentals and follow-ups once per login.
-    LoginWindow::SetAfterLogin([](MainWindow& main) { CountReminders(main); });
+    // The reminder panel counts the operator's due rentals, follow-ups and new matches once per
+    // login.
+    LoginWindow::SetAfterLogin([](MainWindow& main) {
+        CountReminders(main);
+        CountNewMatchReminder(main);
+    });
 }

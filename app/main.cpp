@@ -139,6 +139,11 @@ int main(int argc, char** argv)
         CloseSharedDb();
         return 1;
     }
+    if (QString error; !AddLaterTables(SharedDb().connection, &error)) {
+        Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + error, MessageIcon::Warning);
+        CloseSharedDb();
+        return 1;
+    }
     // After the first connection: the client library installs its own handlers for these then.
     QuitOnSignals::Install();
 

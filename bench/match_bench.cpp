@@ -1,9 +1,10 @@
 // Matching one customer against the 100,000 listings of the grid benchmark's databases, on both
-// kinds:
-//   Match   the program: the match statement built, the result list filled and its first
-//           screen read through the grid's model, until the count (taken beside the first
-//           rows) has arrived;
-//   Engine  the engine alone on the same statement: its COUNT(*) and its first page.
+// kinds, exactly and with the near misses ranked (the default tolerance):
+//   Match / Ranked        the program: the match statement built, the result list filled and
+//                         its first screen read through the grid's model, until the count
+//                         (taken beside the first rows) has arrived;
+//   Engine / RankedEngine the engine alone on the same statement: its COUNT(*) and its first
+//                         page in the same order.
 // The databases are those grid_bench builds (grid-100000.mdb / .fdb under QM58_BENCH_DATA,
 // default bench-data beside the build's bench folder); run
 //   QM58_BENCH_SIZES=100000 bench/grid_bench --benchmark_filter=Engine.*listing
@@ -65,6 +66,16 @@ CustomerCriteria Buyer()
             {QStringLiteral("0"), QStringLiteral("300")}};
 }
 
+QString statement(DbKind kind, bool ranked)
+{
+    return ranked ? RankedListingsForCustomerQuery(Buyer(), NearTolerance{}, kind) : ListingsForCustomerQuery(Buyer());
+}
+
+QString order(bool ranked)
+{
+    return ranked ? kRankedListingOrder : kListingMatchOrder;
+}
+
 qint64 readScreen(const RecordGridModel& model)
 {
     qint64 chars = 0;
@@ -75,23 +86,23 @@ qint64 readScreen(const RecordGridModel& model)
     return chars;
 }
 
-void BM_Match(benchmark::State& state, DbKind kind)
+void BM_Match(benchmark::State& state, DbKind kind, bool ranked)
 {
     useDataset(kind);
     RecordGridModel model;
     model.SetMode(RecordGridModel::Mode::OnDemand);
     QStringList headers;
-    for (const ListColumn& c : ListingMatchResultColumns())
+    for (const ListColumn& c : WithMatchReasonColumn(ListingMatchResultColumns()))
         headers << c.header;
     model.SetColumns(headers);
     qint64 found = 0;
     qint64 firstScreen = 0;   // ns, summed over the timed runs
     int runs = 0;
     auto once = [&] {
-        const QString query = ListingsForCustomerQuery(Buyer());
+        const QString query = statement(kind, ranked);
         QElapsedTimer t;
         t.start();
-        model.Fill(query, kListingMatchOrder);
+        model.Fill(query, order(ranked));
         benchmark::DoNotOptimize(readScreen(model));
         firstScreen += t.nsecsElapsed();
         ++runs;
@@ -106,11 +117,11 @@ void BM_Match(benchmark::State& state, DbKind kind)
     state.counters["firstScreenMs"] = runs ? double(firstScreen) / runs / 1e6 : 0;
 }
 
-void BM_Engine(benchmark::State& state, DbKind kind)
+void BM_Engine(benchmark::State& state, DbKind kind, bool ranked)
 {
     useDataset(kind);
     const QSqlDatabase db = SharedDb().connection.Database();
-    const QString query = ListingsForCustomerQuery(Buyer());
+    const QString query = statement(kind, ranked);
     const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
                                              : QStringLiteral(" LIMIT %1").arg(kScreenRows);
     qint64 found = 0;
@@ -125,7 +136,7 @@ void BM_Engine(benchmark::State& state, DbKind kind)
         c.finish();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(query + kListingMatchOrder + page)) {
+        if (!q.exec(query + order(ranked) + page)) {
             state.SkipWithError(qPrintable(q.lastError().text()));
             return;
         }
@@ -155,10 +166,13 @@ int main(int argc, char** argv)
         }
         const std::string tag = std::string("/") + kindName(kind);
         // The engine first, then the program, so that each sees caches as warm as the other.
-        benchmark::RegisterBenchmark(("Engine" + tag).c_str(), BM_Engine, kind)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-        benchmark::RegisterBenchmark(("Match" + tag).c_str(), BM_Match, kind)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+        for (const bool ranked : {false, true}) {
+            const std::string name = ranked ? "Ranked" : "Match";
+            benchmark::RegisterBenchmark(((ranked ? "RankedEngine" : "Engine") + tag).c_str(), BM_Engine, kind, ranked)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+            benchmark::RegisterBenchmark((name + tag).c_str(), BM_Match, kind, ranked)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

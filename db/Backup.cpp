@@ -18,6 +18,7 @@
 #include "db/FirebirdService.h"
 #include "db/IscStatus.h"
 #include "db/StartupConfig.h"
+#include "db/DatabaseCheck.h"
 
 namespace {
 
@@ -319,7 +320,11 @@ bool ProgramRunsOn(const QString& programFolder)
 
 QString CheckRestoredDatabase(DbKind kind, const QString& path, bool pictures, const ServerCredentials& credentials)
 {
-    const QStringList tables = SchemaTableNames(pictures);
+    QStringList tables = SchemaTableNames(pictures);
+    // A backup made before a later table is restored all the same; the next start adds it.
+    if (!pictures)
+        for (const QString& later : LaterTables())
+            tables.removeAll(later);
     return kind == DbKind::Mdb ? sqliteCheck(path, tables) : firebirdCheck(path, tables, credentials);
 }
 

@@ -3,10 +3,48 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "db/ColumnSizes.h"
 #include "db/DbConnection.h"
+
+QStringList LaterTables()
+{
+    return {QStringLiteral("xpxx")};
+}
+
+bool AddLaterTables(DbConnection& connection, QString* error)
+{
+    QSet<QString> present;
+    for (const QString& table : connection.Database().tables(QSql::Tables))
+        present.insert(table.toLower());
+    QStringList missing;
+    for (const QString& table : LaterTables())
+        if (!present.contains(table))
+            missing << table;
+    if (missing.isEmpty())
+        return true;
+    QStringList statements;
+    if (!SchemaStatements(connection.Kind(), SchemaPart::Main, &statements, error))
+        return false;
+    static const QRegularExpression names(
+        QStringLiteral("^CREATE\\s+(?:TABLE\\s+(\\w+)|(?:DESCENDING\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : statements) {
+        const auto m = names.match(sql);
+        if (!m.hasMatch())
+            continue;
+        const QString table = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toLower();
+        if (!missing.contains(table))
+            continue;
+        if (!connection.Execute(sql)) {
+            *error = connection.LastError();
+            return false;
+        }
+    }
+    return true;
+}
 
 QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
 {
@@ -23,18 +61,21 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
             || !q.next())
             return named + QStringLiteral("已损坏，无法读取：") + connection.ErrorText(q.lastError());
     }
-    const QStringList expected = SchemaTableNames(part == SchemaPart::Pictures);
+    QStringList expected = SchemaTableNames(part == SchemaPart::Pictures);
     QSet<QString> present;
     for (const QString& table : connection.Database().tables(QSql::Tables))
         present.insert(table.toLower());
     QStringList missing;
     for (const QString& table : expected)
-        if (!present.contains(table))
+        if (!present.contains(table) && (part == SchemaPart::Pictures || !LaterTables().contains(table)))
             missing << table;
     if (!expected.isEmpty() && missing.size() == expected.size())
         return named + QStringLiteral("中没有本程序的数据表，不是本程序的数据库");
     if (!missing.isEmpty())
         return named + QStringLiteral("缺少本程序的数据表：") + missing.join(QStringLiteral("、"));
+    for (const QString& table : LaterTables())
+        if (part == SchemaPart::Main && !present.contains(table))
+            expected.removeAll(table);
     // Reading one row of each table reaches its first pages: a file cut short or damaged fails
     // here rather than in the middle of the operator's work. On the server kind every statement
     // costs a round of its own (and a transaction), so all tables are read by one statement

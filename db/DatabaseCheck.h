@@ -8,6 +8,13 @@
 
 class DbConnection;
 
+// Tables of the main database that later versions of the program added: a database made before
+// them is not refused for their lack, and gets them at start-up (AddLaterTables).
+QStringList LaterTables();
+// Creates the later tables that the database lacks, with their indexes, as the schema has them.
+// False with the reason in *error when a statement failed.
+bool AddLaterTables(DbConnection& connection, QString* error);
+
 // Empty when every table of the schema is there and the first row of each can be read;
 // otherwise what is wrong, naming the database.
 QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part);

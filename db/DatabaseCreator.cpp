@@ -223,6 +223,11 @@ bool CreateFirebird(const QString& path, const QStringList& statements,
 
 } // namespace
 
+bool SchemaStatements(DbKind kind, SchemaPart part, QStringList* statements, QString* error)
+{
+    return LoadStatements(kind, part, statements, error);
+}
+
 bool CreateDatabase(const QString& path, SchemaPart part, const ServerCredentials& credentials,
                     QString* error)
 {

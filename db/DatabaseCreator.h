@@ -1,6 +1,7 @@
 #pragma once
 // Creates new, empty databases of either kind from the project's schema.
 #include <QString>
+#include <QStringList>
 #include "db/SqlDialect.h"
 
 enum class SchemaPart { Main, Pictures };
@@ -10,3 +11,6 @@ enum class SchemaPart { Main, Pictures };
 // `error` says why.
 bool CreateDatabase(const QString& path, SchemaPart part, const ServerCredentials& credentials,
                     QString* error);
+
+// The schema's statements for a database of `kind` (comments left out), in their order.
+bool SchemaStatements(DbKind kind, SchemaPart part, QStringList* statements, QString* error);

@@ -273,6 +273,17 @@ CREATE DESCENDING INDEX khxx_key_desc ON khxx (kh_id);
 CREATE INDEX khxx_name ON khxx (kh_name);
 CREATE INDEX khxx_md ON khxx (kh_md);
 
+-- Matches found when a listing came on offer or a customer's wishes were written: shown after
+-- login as new until opened from their list.
+CREATE TABLE xpxx (
+    fy_id VARCHAR(50) NOT NULL,
+    kh_id VARCHAR(50) NOT NULL,
+    xp_yd INTEGER DEFAULT 0,
+    xp_djrq TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    PRIMARY KEY (fy_id, kh_id)
+);
+CREATE INDEX xpxx_kh ON xpxx (kh_id);
+
 CREATE TABLE zsxx (
     zs_id VARCHAR(50) NOT NULL PRIMARY KEY,
     fy_id VARCHAR(50),

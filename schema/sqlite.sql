@@ -267,6 +267,17 @@ CREATE TABLE khxx (
 CREATE INDEX khxx_name ON khxx (kh_name);
 CREATE INDEX khxx_md ON khxx (kh_md);
 
+-- Matches found when a listing came on offer or a customer's wishes were written: shown after
+-- login as new until opened from their list.
+CREATE TABLE xpxx (
+    fy_id TEXT NOT NULL,
+    kh_id TEXT NOT NULL,
+    xp_yd INTEGER DEFAULT 0,
+    xp_djrq TEXT DEFAULT (datetime('now','localtime')),
+    PRIMARY KEY (fy_id, kh_id)
+);
+CREATE INDEX xpxx_kh ON xpxx (kh_id);
+
 CREATE TABLE zsxx (
     zs_id TEXT NOT NULL PRIMARY KEY,
     fy_id TEXT,

@@ -131,8 +131,10 @@ TEST_F(MainWindowTest, StartsLoggedOutWithOnlyListingsOpenAndEveryItemDisabled)
     EXPECT_FALSE(window.Reminder()->isVisible());
     EXPECT_TRUE(window.Reminder()->RentalButton()->isHidden());
     EXPECT_TRUE(window.Reminder()->FollowUpButton()->isHidden());
+    EXPECT_TRUE(window.Reminder()->NewMatchButton()->isHidden());
     EXPECT_EQ(window.Reminder()->parentWidget(), window.Work()->viewport());
-    EXPECT_EQ(window.Reminder()->geometry(), QRect(1, 5, 250, 100));
+    // Three lines: due rentals, due follow-ups, new matches.
+    EXPECT_EQ(window.Reminder()->geometry(), QRect(1, 5, 250, 130));
 }
 
 TEST_F(MainWindowTest, ToolbarHasSevenButtonsInGroupsWithTooltipsAndPictures)

@@ -3,6 +3,7 @@
 // chosen row and choose both parties in the reservation or deal window, and the customer
 // list's double-click opens 客户匹配 with the customer taken.
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include "ui/customers/CustomerWindows.h"
 #include "ui/matching/CustomerMatchWindow.h"
 #include "ui/matching/ListingMatchWindow.h"
+#include "records/matching/Matching.h"
 #include "ui/matching/MatchWindows.h"
+#include "ui/matching/NewMatchListWindow.h"
+#include "records/matching/NewMatches.h"
 #include "ui/shell/TaskWindowRegistry.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/PartyPicker.h"
@@ -221,6 +225,77 @@ TEST_P(MatchWindowsTest, TheCustomerListsDoubleClickOpensCustomerMatchWithTheCus
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->ChosenId(), QStringLiteral("KH2"));
     EXPECT_EQ(window->Value(QStringLiteral("单价要求"))->text(), QStringLiteral("2000-3000"));
+    delete made;
+}
+
+TEST_P(MatchWindowsTest, NearMissesComeAfterTheExactMatchesColouredAndWithTheirReasons)
+{
+    // FY4's rent 2750 over KH2's 3000 would fit; 3200 misses by 7 %.
+    PartyRows::Run(QStringLiteral("UPDATE fyxx SET fy_zljg = '3200' WHERE fy_id = 'FY4'"));
+    CustomerMatchWindow w;
+    ASSERT_TRUE(w.TakeCustomer(QStringLiteral("KH2")));
+    const int reasonColumn = kMatchReasonField + 1;
+    w.Match();
+    EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("共 1 条记录"));
+    EXPECT_TRUE(w.Grid()->isColumnHidden(reasonColumn));
+
+    w.NearBox()->setChecked(true);
+    w.Match();
+    EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("共 2 条记录"));
+    EXPECT_FALSE(w.Grid()->isColumnHidden(reasonColumn));
+    EXPECT_EQ(w.Grid()->model()->headerData(reasonColumn, Qt::Horizontal).toString(), QStringLiteral("相近原因"));
+    const auto colour = [&](int row) {
+        return w.Grid()->model()->data(w.Grid()->model()->index(row - 1, 1), RecordGridModel::ColourRole).toUInt();
+    };
+    EXPECT_EQ(w.Grid()->CellText(1, 1), QStringLiteral("FY2"));
+    EXPECT_EQ(w.Grid()->CellText(1, reasonColumn), QString());
+    EXPECT_NE(colour(1), kNearMatchColour);
+    EXPECT_EQ(w.Grid()->CellText(2, 1), QStringLiteral("FY4"));
+    EXPECT_EQ(w.Grid()->CellText(2, reasonColumn), QStringLiteral("租金高出7%"));
+    EXPECT_EQ(colour(2), kNearMatchColour);
+
+    // The other direction: FY4 against the customers, KH2 a near miss.
+    ListingMatchWindow l;
+    ASSERT_TRUE(l.TakeListing(QStringLiteral("FY4")));
+    l.NearBox()->setChecked(true);
+    l.Match();
+    EXPECT_EQ(l.Grid()->CellText(1, 1), QStringLiteral("KH2"));
+    EXPECT_EQ(l.Grid()->CellText(1, reasonColumn), QStringLiteral("租金高出7%"));
+    l.NearBox()->setChecked(false);
+    l.Match();
+    EXPECT_EQ(l.StatusLabel()->text(), QStringLiteral("未查询到记录"));
+}
+
+TEST_P(MatchWindowsTest, ANewMatchOpensCustomerMatchWithTheMatchAndIsThenSeen)
+{
+    // KH2 fits FY2 and FY4 (rent 2500); FY3 is held, and KH1 is 1002's and buys FY1.
+    PartyRows::Run(QStringLiteral("UPDATE khxx SET kh_czy = '1002' WHERE kh_id = 'KH1'"));
+    for (const char* row : {"'FY2', 'KH2'", "'FY4', 'KH2'", "'FY3', 'KH2'", "'FY1', 'KH1'"})
+        PartyRows::Run(QStringLiteral("INSERT INTO xpxx (fy_id, kh_id) VALUES (%1)").arg(QString::fromUtf8(row)));
+    PartyRows::Run(QStringLiteral("UPDATE fyxx SET fy_czy = '1001'"));
+    PartyRows::Run(QStringLiteral("UPDATE fyxx SET fy_czy = '1003' WHERE fy_id = 'FY1'"));
+    QPointer<QWidget> made;
+    SetNamedTaskWindowOpener([&](const QString& name) -> QWidget* {
+        EXPECT_EQ(name, QStringLiteral("客户匹配"));
+        made = new CustomerMatchWindow;
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        return made;
+    });
+    NewMatchListWindow list;
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("新匹配"));
+    // 1001's own: his listings FY2 and FY4 (FY3 is not on offer).
+    EXPECT_EQ(list.Grid()->RecordCount(), 2);
+    EXPECT_EQ(list.Match(), nullptr);
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("请选择被操作客户"));
+    const int fy4 = list.Grid()->CellText(1, 3) == QStringLiteral("FY4") ? 1 : 2;
+    choose(list.Grid(), fy4);
+    auto* window = qobject_cast<CustomerMatchWindow*>(list.Match());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ChosenId(), QStringLiteral("KH2"));
+    EXPECT_EQ(window->StatusLabel()->text(), QStringLiteral("共 2 条记录"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT xp_yd FROM xpxx WHERE fy_id = 'FY4'")), QStringLiteral("1"));
+    EXPECT_EQ(CountNewMatches({false, QStringLiteral("1001")}), 1);
+    EXPECT_EQ(CountNewMatches({true, {}}), 2);
     delete made;
 }
 

@@ -9,6 +9,7 @@
 #include "db/ColumnSizes.h"
 #include "db/Recordset.h"
 #include "records/RecordWrite.h"
+#include "records/matching/NewMatches.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ RecordOutcome AddCustomer(const CustomerRecord& record, bool selfNumbered)
     };
     const QString id =
         w.InsertNew(kTable, kKey, RecordKind::Customer, selfNumbered ? record.id : QString(), fields, CustomerText::Duplicate);
-    const bool written = !id.isEmpty()
+    const bool written = !id.isEmpty() && RecordCustomerMatches(w, id)
         && w.Log(LogAction::Add, LogInfo(LogText::AddCustomer, record.name));
     return written ? w.Commit(RecordText::Added, id) : w.Outcome();
 }
@@ -217,6 +218,7 @@ RecordOutcome SaveCustomerChanges(const CustomerRecord& loaded, const CustomerRe
                             && rs.SetField(QStringLiteral("kh_xgczy"), Session().OperatorId);
                     })
         && w.StampNow(kTable, QStringLiteral("kh_xgrq"), kKey, loaded.id)
+        && RecordCustomerMatches(w, loaded.id)
         && w.Log(LogAction::Change, LogInfo(LogText::ChangeCustomer, changed.name));
     return written ? w.Commit(RecordText::Changed, loaded.id) : w.Outcome();
 }

@@ -3,6 +3,7 @@
 #include "db/SqlDialect.h"
 #include "records/RecordWrite.h"
 #include "records/listings/ListingRules.h"
+#include "records/matching/NewMatches.h"
 
 QString PutBackOnOfferSql(const QString& listingId)
 {
@@ -23,5 +24,5 @@ QString PutBackOnOfferWhereSql(const QString& condition)
 
 bool PutListingBackOnOffer(RecordWrite& write, const QString& listingId)
 {
-    return write.Execute(PutBackOnOfferSql(listingId));
+    return write.Execute(PutBackOnOfferSql(listingId)) && RecordListingMatches(write, listingId, true);
 }

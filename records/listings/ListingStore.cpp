@@ -15,6 +15,7 @@
 #include "records/landlords/LandlordStore.h"
 #include "records/listings/ListingChecks.h"
 #include "records/listings/ListingRules.h"
+#include "records/matching/NewMatches.h"
 
 namespace {
 
@@ -237,6 +238,7 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered, const Q
         && !(id = w.InsertNew(kTable, kKey, RecordKind::Listing, selfNumbered ? record.id : QString(), fields,
                               ListingText::Duplicate))
                 .isEmpty()
+        && RecordListingMatches(w, id, true)
         && w.Log(LogAction::Add, LogInfo(LogText::AddListing, record.name))
         && (pictures.isEmpty() || w.Adopt(StoreNewListingPictures(id, pictures)));
     if (!written)
@@ -266,6 +268,7 @@ RecordOutcome SaveListingChanges(const QString& loadedName, const ListingRecord&
                             && rs.SetField(QStringLiteral("fy_xgczy"), Session().OperatorId);
                     })
         && w.StampNow(kTable, QStringLiteral("fy_xgrq"), kKey, changed.id)
+        && RecordListingMatches(w, changed.id, false)
         && w.Log(LogAction::Change, LogInfo(LogText::ChangeListing, changed.name));
     return written ? w.Commit(RecordText::Changed, changed.id) : w.Outcome();
 }

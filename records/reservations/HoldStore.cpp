@@ -10,6 +10,7 @@
 #include "records/PartyLookup.h"
 #include "records/RecordWrite.h"
 #include "records/listings/ListingOffer.h"
+#include "records/matching/NewMatches.h"
 
 namespace {
 
@@ -137,10 +138,23 @@ std::optional<int> ReleaseLapsedHolds(const QDateTime& now)
         w.Outcome();
         return 0;
     }
-    const bool written =
+    QStringList listings;
+    {
+        Recordset rs;
+        if (!rs.Open(QStringLiteral("select distinct fy_id from ldxx where ") + lapsed, SharedDb().connection)) {
+            w.Fail(rs.LastError());
+            w.Outcome();
+            return std::nullopt;
+        }
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            listings << rs.GetText(0);
+    }
+    bool written =
         w.Execute(PutBackOnOfferWhereSql(QStringLiteral("fy_id IN (select fy_id from ldxx where ") + lapsed
                                          + QLatin1Char(')')))
         && w.Execute(QStringLiteral("UPDATE ldxx SET ld_zt = 1 WHERE ") + lapsed);
+    for (const QString& listing : listings)
+        written = written && (listing.isEmpty() || RecordListingMatches(w, listing, true));
     if (!written) {
         w.Outcome();   // rolls back: the next start tries again
         return std::nullopt;

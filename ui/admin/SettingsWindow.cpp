@@ -64,7 +64,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
 {
     setWindowTitle(QStringLiteral("配置设置"));
     setAccessibleName(windowTitle());
-    SetClientSize(this, 364, 405);
+    SetClientSize(this, 364, 480);
     EnsureConnected();
 
     auto* colours = new QGroupBox(QStringLiteral("颜色配置"), this);
@@ -120,6 +120,36 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
     otherGrid->addLayout(pathRow, line, 1, 1, 2);
     otherGrid->setColumnStretch(1, 1);
 
+    // How far 含相近 of the matching windows reaches.
+    auto* near = new QGroupBox(QStringLiteral("相近匹配"), this);
+    near->setAccessibleName(near->title());
+    nearPriceBox_ = textBox(QStringLiteral("价格幅度"), near);
+    nearAreaBox_ = textBox(QStringLiteral("面积幅度"), near);
+    nearTotalBox_ = textBox(QStringLiteral("总价幅度"), near);
+    nearFloorsBox_ = textBox(QStringLiteral("楼层相差"), near);
+    nearLayoutBox_ = new QCheckBox(QStringLiteral("户型不同也算相近"), near);
+    nearLayoutBox_->setAccessibleName(nearLayoutBox_->text());
+    auto* nearGrid = new QGridLayout(near);
+    nearGrid->setContentsMargins(8, 4, 8, 6);
+    nearGrid->setVerticalSpacing(4);
+    const struct { const char* label; QLineEdit* box; const char* unit; } nearFields[] = {
+        {"价格幅度", nearPriceBox_, "%"},
+        {"面积幅度", nearAreaBox_, "%"},
+        {"总价幅度", nearTotalBox_, "%"},
+        {"楼层相差", nearFloorsBox_, "层"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto& f = nearFields[i];
+        const int r = i / 2;
+        const int c = (i % 2) * 3;
+        nearGrid->addWidget(buddyLabel(QString::fromUtf8(f.label), f.box, near), r, c);
+        nearGrid->addWidget(f.box, r, c + 1);
+        nearGrid->addWidget(new QLabel(QString::fromUtf8(f.unit), near), r, c + 2);
+    }
+    nearGrid->addWidget(nearLayoutBox_, 2, 0, 1, 6);
+    nearGrid->setColumnStretch(1, 1);
+    nearGrid->setColumnStretch(4, 1);
+
     auto* save = new QPushButton(QStringLiteral("确认修改"), this);
     save->setAccessibleName(save->text());
     backup_ = new QPushButton(QStringLiteral("备份数据"), this);
@@ -132,6 +162,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, const QString& iniPath)
     outer->setSpacing(6);
     outer->addWidget(colours);
     outer->addWidget(other);
+    outer->addWidget(near);
     const QString exposure = PrivateFiles::ConfigExposureWarning(ProgramFolder::Path());
     if (!exposure.isEmpty()) {
         privacyRow_ = new QWidget(this);
@@ -173,6 +204,11 @@ void SettingsWindow::display(const SettingsForm& form)
     feeBox_->setText(form.viewingFee);
     limitBox_->setText(form.viewLimit);
     backgroundBox_->setText(form.backgroundPath);
+    nearPriceBox_->setText(form.nearPrice);
+    nearAreaBox_->setText(form.nearArea);
+    nearTotalBox_->setText(form.nearTotal);
+    nearFloorsBox_->setText(form.nearFloors);
+    nearLayoutBox_->setChecked(form.nearIgnoresLayout);
 }
 
 SettingsForm SettingsWindow::Form() const
@@ -185,6 +221,11 @@ SettingsForm SettingsWindow::Form() const
     form.viewingFee = feeBox_->text();
     form.viewLimit = limitBox_->text();
     form.backgroundPath = backgroundBox_->text();
+    form.nearPrice = nearPriceBox_->text();
+    form.nearArea = nearAreaBox_->text();
+    form.nearTotal = nearTotalBox_->text();
+    form.nearFloors = nearFloorsBox_->text();
+    form.nearIgnoresLayout = nearLayoutBox_->isChecked();
     return form;
 }
 

@@ -52,6 +52,11 @@ private:
     QLineEdit* feeBox_ = nullptr;
     QLineEdit* limitBox_ = nullptr;
     QLineEdit* backgroundBox_ = nullptr;
+    QLineEdit* nearPriceBox_ = nullptr;
+    QLineEdit* nearAreaBox_ = nullptr;
+    QLineEdit* nearTotalBox_ = nullptr;
+    QLineEdit* nearFloorsBox_ = nullptr;
+    QCheckBox* nearLayoutBox_ = nullptr;
     QPushButton* backup_ = nullptr;
     QWidget* privacyRow_ = nullptr;
 };

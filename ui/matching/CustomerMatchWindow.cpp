@@ -54,9 +54,11 @@ void CustomerMatchWindow::released()
         setValue(QString::fromUtf8(name), {});
 }
 
-std::optional<QString> CustomerMatchWindow::matchQuery() const
+std::optional<QString> CustomerMatchWindow::matchQuery(bool near) const
 {
     if (!criteria_)
         return std::nullopt;
+    if (near)
+        return RankedListingsForCustomerQuery(*criteria_, CurrentNearTolerance(), SharedDb().connection.Kind());
     return ListingsForCustomerQuery(*criteria_);
 }

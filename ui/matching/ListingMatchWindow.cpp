@@ -47,7 +47,9 @@ void ListingMatchWindow::released()
         setValue(QString::fromUtf8(row.name), {});
 }
 
-std::optional<QString> ListingMatchWindow::matchQuery() const
+std::optional<QString> ListingMatchWindow::matchQuery(bool near) const
 {
+    if (near)
+        return RankedCustomersForListingQuery(criteria_, CurrentNearTolerance(), SharedDb().connection.Kind());
     return CustomersForListingQuery(criteria_);
 }

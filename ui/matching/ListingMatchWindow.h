@@ -14,7 +14,7 @@ public:
 protected:
     void taken() override;
     void released() override;
-    std::optional<QString> matchQuery() const override;
+    std::optional<QString> matchQuery(bool near) const override;
     QString noChoiceText() const override { return MatchText::NoListing; }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/matching/MatchWindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "ui/listings/ListingWindows.h"
 #include "ui/shell/TaskWindowRegistry.h"
 #include "ui/widgets/ClientSize.h"
+#include "ui/widgets/ColourLegend.h"
 #include "ui/widgets/LabelText.h"
 #include "ui/widgets/MessageSeam.h"
 #include "ui/widgets/PartyPicker.h"
@@ -50,9 +52,23 @@ MatchWindow::MatchWindow(Side side, QWidget* parent) : QWidget(parent), side_(si
     button(kPreSale, [this] { PreSell(); });
     button(QStringLiteral("租售"), [this] { Deal(); });
     button(QStringLiteral("查看"), [this] { View(); });
+    near_ = new QCheckBox(QStringLiteral("含相近"), this);
+    near_->setAccessibleName(near_->text());
+    buttons->addWidget(near_);
+    legend_ = MakeColourLegend({{QStringLiteral("相近"), kNearMatchColour}}, LegendOrder::SwatchFirst);
+    legend_->setParent(this);
+    legend_->hide();
 
     grid_ = new RecordGrid(customer ? QStringLiteral("匹配的房源") : QStringLiteral("匹配的客户"), this);
-    grid_->SetUp(customer ? ListingMatchResultColumns() : CustomerMatchResultColumns());
+    // Near misses are coloured and say why in column 6, shown only for a match with them.
+    grid_->SetUp(WithMatchReasonColumn(customer ? ListingMatchResultColumns() : CustomerMatchResultColumns()),
+                 RecordGrid::Mode::VisibleRows);
+    grid_->SetRowColourRule([](const QStringList& texts) -> std::optional<quint32> {
+        if (texts.size() > kMatchNearField && texts[kMatchNearField] == QLatin1String("1"))
+            return kNearMatchColour;
+        return std::nullopt;
+    });
+    grid_->setColumnHidden(kMatchReasonField + 1, true);
     status_ = new QLabel(this);
     detail_ = new QLabel(this);
     status_->setAccessibleName(QStringLiteral("记录状态"));
@@ -74,6 +90,7 @@ MatchWindow::MatchWindow(Side side, QWidget* parent) : QWidget(parent), side_(si
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picker_);
     layout->addLayout(buttons);
+    layout->addWidget(legend_);
     layout->addWidget(grid_, 1);
     layout->addWidget(status_);
     layout->addWidget(detail_);
@@ -161,7 +178,8 @@ void MatchWindow::Match()
     }
     detail_->clear();
     // Without the chosen record's criteria there is nothing to match.
-    const std::optional<QString> query = matchQuery();
+    const bool near = near_->isChecked();
+    const std::optional<QString> query = matchQuery(near);
     if (!query) {
         grid_->Model()->Clear();
         const QString failure = criteriaFailure();
@@ -173,7 +191,13 @@ void MatchWindow::Match()
         status_->setText(RecordGridModel::CountLabel(0));
         return;
     }
-    status_->setText(grid_->Fill(*query, side_ == Side::Customer ? kListingMatchOrder : kCustomerMatchOrder));
+    legend_->setVisible(near);
+    const bool customer = side_ == Side::Customer;
+    const QString order = near ? (customer ? kRankedListingOrder : kRankedCustomerOrder)
+                               : (customer ? kListingMatchOrder : kCustomerMatchOrder);
+    status_->setText(grid_->Fill(*query, order));
+    // After the fill, which shows every column of the list again.
+    grid_->setColumnHidden(kMatchReasonField + 1, !near);
 }
 
 bool MatchWindow::rowChosen()

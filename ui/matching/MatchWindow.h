@@ -12,6 +12,7 @@
 #include "records/PartyLookup.h"
 
 class PartyPicker;
+class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
     RecordGrid* Grid() const { return grid_; }
     QLabel* StatusLabel() const { return status_; }
     QLabel* DetailLabel() const { return detail_; }
+    // "含相近": the next match also lists the near misses, ranked, with their reasons.
+    QCheckBox* NearBox() const { return near_; }
     // The value label of a shown criterion by its name ("楼层要求", "租价信息", ...).
     QLabel* Value(const QString& name) const;
 
@@ -50,7 +53,8 @@ protected:
     // The side's own parts.
     virtual void taken() = 0;        // a record was chosen: show its criteria
     virtual void released() = 0;     // the choice was cleared: empty them
-    virtual std::optional<QString> matchQuery() const = 0;
+    // The match statement without its order; `near`: with the near misses, ranked.
+    virtual std::optional<QString> matchQuery(bool near) const = 0;
     virtual QString noChoiceText() const = 0;
     // Why the chosen record's criteria could not be read ("查询失败：…"); empty when they were.
     virtual QString criteriaFailure() const { return {}; }
@@ -72,4 +76,6 @@ private:
     RecordGrid* grid_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* detail_ = nullptr;
+    QCheckBox* near_ = nullptr;
+    QWidget* legend_ = nullptr;
 };

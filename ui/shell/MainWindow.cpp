@@ -201,6 +201,11 @@ void MainWindow::buildCentre()
         if (CheckPermission(QStringLiteral("跟进提示")))
             OpenTaskWindow(QStringLiteral("跟进提示"));
     });
+    // The new matches open 客户匹配 on a row, under its permission.
+    connect(m_reminder, &ReminderPanel::newMatchRequested, this, [this] {
+        if (CheckPermission(QStringLiteral("客户匹配")))
+            OpenTaskWindow(QStringLiteral("新匹配"));
+    });
 
     setCentralWidget(centre);
     ResetBanner();

@@ -41,13 +41,25 @@ ReminderPanel::ReminderPanel(QWidget* parent)
     m_followUp->setAccessibleDescription(QStringLiteral("跟进提示"));
     m_followUp->hide();
 
+    m_newMatches = new QLabel(this);
+    m_newMatches->setTextFormat(Qt::RichText);
+    m_newMatches->setAccessibleName(QStringLiteral("新匹配"));
+    m_newMatch = new QPushButton(QStringLiteral("点击查看"), this);
+    m_newMatch->setAccessibleName(m_newMatch->text());
+    m_newMatch->setAccessibleDescription(QStringLiteral("新匹配"));
+    m_newMatch->hide();
+
     // Each button stands beside its line of the summary.
     // (a fixed-height line puts its text at the bottom: lift the label to centre it)
     m_summary->setGeometry(10, kSummaryTop - 7, kWidth - 90, 2 * kLineHeight + 4);
     m_rental->setGeometry(kWidth - 76, kSummaryTop + 2, 68, kLineHeight - 4);
     m_followUp->setGeometry(kWidth - 76, kSummaryTop + kLineHeight + 2, 68, kLineHeight - 4);
 
+    m_newMatches->setGeometry(10, kSummaryTop + 2 * kLineHeight, kWidth - 90, kLineHeight - 4);
+    m_newMatch->setGeometry(kWidth - 76, kSummaryTop + 2 * kLineHeight + 2, 68, kLineHeight - 4);
+
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_newMatch, &QPushButton::clicked, this, &ReminderPanel::newMatchRequested);
     connect(m_rental, &QPushButton::clicked, this, &ReminderPanel::rentalRequested);
     connect(m_followUp, &QPushButton::clicked, this, &ReminderPanel::followUpRequested);
 
@@ -62,4 +74,10 @@ void ReminderPanel::SetSummary(const QString& richText)
     QString shown = richText;
     shown.replace(QStringLiteral("<br><br>"), QStringLiteral("<br>"));
     m_summary->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>").arg(kLineHeight).arg(shown));
+}
+
+void ReminderPanel::SetNewMatches(const QString& richText)
+{
+    m_newMatches->setText(richText);
+    m_newMatches->setAccessibleDescription(m_newMatches->text());
 }
