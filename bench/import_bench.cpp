@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "admin/LookupLists.h"
@@ -22,8 +23,9 @@
 
 namespace {
 
-constexpr int kListings = 100000;
-constexpr int kParties = 2000;
+// QM58_IMPORT_ROWS runs a smaller file (the buildings and landlords shrink with it, 1 in 50).
+const int kListings = qEnvironmentVariableIsSet("QM58_IMPORT_ROWS") ? qEnvironmentVariableIntValue("QM58_IMPORT_ROWS") : 100000;
+const int kParties = std::max(1, kListings / 50);
 
 [[noreturn]] void die(const QString& text)
 {
@@ -49,13 +51,13 @@ void writeCsv(const QString& path)
     if (!f.open(QIODevice::WriteOnly))
         die(f.errorString());
     f.write("房源名称,房源类型,所在楼盘,楼盘地址,所在地段,房东姓名,房东电话,所在楼层,总层,户型结构,房屋朝向,"
-            "租赁面积,租赁价格,租赁底价,起租时间,入住时间,建筑面积,挂牌单价,挂牌总价,备注\n");
+            "租赁面积,租赁价格,租赁底价,起租时间,入住时间,建筑面积,挂牌单价,挂牌总价,备注,门牌号码\n");
     static const char* kinds[] = {"出租", "出售", "租售"};
     for (int i = 0; i < kListings; ++i) {
         const int b = i % kParties;
         const int l = (i * 7) % kParties;
         const QString row = QStringLiteral("阳光花园%1栋%2室,%3,楼盘%4,人民路%4号,城东,房东%5,138%6,%7,30,三室两厅,南北,"
-                                           "%8,%9,%10,12,2024-05-01,%8,20000,%11,业主诚心，看房方便\n")
+                                           "%8,%9,%10,12,2024-05-01,%8,20000,%11,业主诚心，看房方便,%2\n")
                                 .arg(b)
                                 .arg(i)
                                 .arg(QString::fromUtf8(kinds[i % 3]))
