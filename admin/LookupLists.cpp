@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 
 #include "admin/OperatorSession.h"
 #include "db/AppDatabase.h"
@@ -37,6 +38,10 @@ NumberPrefix defaultPrefix(RecordKind kind)
 struct NumberingState {
     std::array<NumberPrefix, kAllKinds.size()> prefixes;
     QSet<QString> handedOut;   // every number given in this run
+    // Per base number, the suffix after the highest one handed out: every lower one is handed
+    // out or was stored when it was passed, so a second's thousandth number costs no more than
+    // its first (an import makes thousands in one second).
+    QHash<QString, int> nextSuffix;
     NumberClock clock;
 
     NumberingState() { resetPrefixes(); }
@@ -68,34 +73,67 @@ bool isIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-// The numbers of the family base, base-2, base-3, ... that `table` holds, in one query: the
-// keys equal to base or starting with "base-" (between "base-" and "base.", which an index
-// answers on both kinds).
-QSet<QString> storedFamily(const QString& table, const QString& keyColumn, const QString& base)
+// Which of `candidates` are stored as keys already. Unknown (the query failed): none, and the
+// insert itself then meets a stored number and takes the next.
+QSet<QString> storedAmong(const QString& table, const QString& keyColumn, const QStringList& candidates)
 {
     QSet<QString> stored;
+    QStringList quoted;
+    for (const QString& c : candidates)
+        quoted << SqlQuoted(c);
     Recordset rs;
     if (!rs.Open(QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table + QStringLiteral(" where ")
-                     + keyColumn + QStringLiteral("=") + SqlQuoted(base) + QStringLiteral(" or (") + keyColumn
-                     + QStringLiteral(">") + SqlQuoted(base + QLatin1Char('-')) + QStringLiteral(" and ")
-                     + keyColumn + QStringLiteral("<") + SqlQuoted(base + QLatin1Char('.')) + QStringLiteral(")"),
+                     + keyColumn + QStringLiteral(" in (") + quoted.join(QLatin1Char(',')) + QStringLiteral(")"),
                  SharedDb().connection))
-        return stored;   // unknown: the insert itself meets a stored number and takes the next
+        return stored;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
         stored.insert(rs.GetText(0));
     return stored;
+}
+
+QString suffixed(const QString& base, int n)
+{
+    return base + QLatin1Char('-') + QString::number(n);
+}
+
+// The next `count` numbers of base, base-2, base-3, ... not handed out in this run, in order.
+QList<std::pair<QString, int>> nextCandidates(const QString& base, int count)
+{
+    NumberingState& state = numbering();
+    QList<std::pair<QString, int>> out;
+    if (!state.handedOut.contains(base))
+        out.append({base, 0});
+    for (int n = state.nextSuffix.value(base, 2); out.size() < count; ++n)
+        if (const QString c = suffixed(base, n); !state.handedOut.contains(c))
+            out.append({c, n});
+    return out;
+}
+
+// Hands out the first candidate `taken` does not refuse; the ones before it were stored.
+template <typename Taken>
+std::optional<QString> handOut(const QString& base, const QList<std::pair<QString, int>>& candidates, Taken taken)
+{
+    NumberingState& state = numbering();
+    for (const auto& [candidate, n] : candidates) {
+        if (taken(candidate))
+            continue;
+        state.handedOut.insert(candidate);
+        if (n > 0)
+            state.nextSuffix[base] = std::max(state.nextSuffix.value(base, 2), n + 1);
+        return candidate;
+    }
+    if (!candidates.isEmpty() && candidates.last().second > 0)
+        state.nextSuffix[base] = std::max(state.nextSuffix.value(base, 2), candidates.last().second + 1);
+    return std::nullopt;
 }
 
 // The first of base, base-2, base-3, ... that is not taken; remembered as handed out.
 template <typename Taken>
 QString firstFree(const QString& base, Taken taken)
 {
-    QSet<QString>& handed = numbering().handedOut;
-    QString candidate = base;
-    for (int n = 2; handed.contains(candidate) || taken(candidate); ++n)
-        candidate = base + QLatin1Char('-') + QString::number(n);
-    handed.insert(candidate);
-    return candidate;
+    for (;;)
+        if (const auto number = handOut(base, nextCandidates(base, 16), taken))
+            return *number;
 }
 
 }  // namespace
@@ -228,11 +266,21 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
     if (!isIdentifier(table) || !isIdentifier(keyColumn))
         return NewRecordNumber(kind);
     const QString base = baseNumber(kind);
-    const QSet<QString> stored = storedFamily(table, keyColumn, base);
-    return firstFree(base, [&](const QString& candidate) {
-        return stored.contains(candidate)
-            || ClaimRecordNumber(SharedDb().connection, table, candidate) == NumberClaim::Taken;
-    });
+    // A few numbers at a time are asked about, from where this run stopped handing them out;
+    // on the server kind each free one is claimed before it is handed out, so workstations
+    // numbering in the same second pass each other's numbers without waiting on an insert.
+    for (;;) {
+        const QList<std::pair<QString, int>> candidates = nextCandidates(base, 16);
+        QStringList names;
+        for (const auto& candidate : candidates)
+            names << candidate.first;
+        const QSet<QString> stored = storedAmong(table, keyColumn, names);
+        if (const auto number = handOut(base, candidates, [&](const QString& c) {
+                return stored.contains(c)
+                    || ClaimRecordNumber(SharedDb().connection, table, c) == NumberClaim::Taken;
+            }))
+            return *number;
+    }
 }
 
 void ResetRecordNumbering()
@@ -240,4 +288,5 @@ void ResetRecordNumbering()
     NumberingState& state = numbering();
     state.resetPrefixes();
     state.handedOut.clear();
+    state.nextSuffix.clear();
 }

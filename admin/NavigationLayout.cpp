@@ -5,9 +5,9 @@
 const QList<NavigationLayout::Group>& NavigationLayout::Groups()
 {
     static const QList<Group> groups = {
-        {QStringLiteral("系统设置"), 245,
+        {QStringLiteral("系统设置"), 285,
          {QStringLiteral("修改密码"), QStringLiteral("人员分工"), QStringLiteral("项目类型"),
-          QStringLiteral("查看日志"), QStringLiteral("其它设置")}},
+          QStringLiteral("查看日志"), QStringLiteral("其它设置"), QStringLiteral("数据导入")}},
         {QStringLiteral("房源信息"), 205,
          {QStringLiteral("新增房源"), QStringLiteral("房源列表"), QStringLiteral("新增楼盘"),
           QStringLiteral("楼盘列表")}},
@@ -23,6 +23,15 @@ const QList<NavigationLayout::Group>& NavigationLayout::Groups()
           QStringLiteral("贷款计算器")}},
     };
     return groups;
+}
+
+QStringList NavigationLayout::ItemPermissions(const QString& item)
+{
+    // Bringing records in is adding them: any kind the operator may add.
+    if (item == QStringLiteral("数据导入"))
+        return {QStringLiteral("新增楼盘"), QStringLiteral("新增房东"), QStringLiteral("新增房源"),
+                QStringLiteral("新增客户")};
+    return {item};
 }
 
 const QStringList& NavigationLayout::Items()

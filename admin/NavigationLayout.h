@@ -30,8 +30,11 @@ public:
 
     // The four groups in panel order: 系统设置, 房源信息, 客户信息, 信息管理.
     static const QList<Group>& Groups();
-    // The 29 item names in panel order.
+    // The 30 item names in panel order.
     static const QStringList& Items();
+    // The permissions of which an item needs one: its own name, except "数据导入", which any of
+    // 新增楼盘, 新增房东, 新增房源 and 新增客户 opens (the window then asks for the chosen kind's).
+    static QStringList ItemPermissions(const QString& item);
     // Index of the group with this title, -1 when there is none.
     static int GroupIndex(const QString& title);
     // Top of an item inside its group.

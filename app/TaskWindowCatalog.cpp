@@ -3,6 +3,7 @@
 #include "ui/buildings/BuildingEntryWindow.h"
 #include "ui/buildings/BuildingListWindow.h"
 #include "ui/admin/ChangePasswordWindow.h"
+#include "ui/admin/ImportWindow.h"
 #include "ui/customers/CustomerWindows.h"
 #include "ui/deals/DealWindows.h"
 #include "ui/landlords/LandlordWindows.h"
@@ -29,6 +30,7 @@ void RegisterTaskWindows()
     RegisterTaskWindow(QStringLiteral("项目类型"), [](MainWindow&) { return new ProjectTypesWindow; });
     RegisterTaskWindow(QStringLiteral("查看日志"), [](MainWindow&) { return new LogViewWindow; });
     RegisterTaskWindow(QStringLiteral("其它设置"), [](MainWindow&) { return new SettingsWindow; });
+    RegisterTaskWindow(QStringLiteral("数据导入"), [](MainWindow&) { return new ImportWindow; });
     RegisterTaskWindow(QStringLiteral("查看次数统计"), [](MainWindow&) { return new ViewCountStatsWindow; });
     RegisterTaskWindow(QStringLiteral("新增楼盘"), [](MainWindow&) { return new BuildingEntryWindow; });
     RegisterTaskWindow(QStringLiteral("楼盘列表"), [](MainWindow&) { return new BuildingListWindow; });

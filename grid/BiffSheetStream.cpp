@@ -186,7 +186,7 @@ void BiffSheetStream::WriteBegin()
     used_ += 18;
 }
 
-void BiffSheetStream::WriteCell(quint16 row, quint16 column, const QString& text)
+void BiffSheetStream::WriteCell(quint32 row, quint16 column, const QString& text)
 {
     if (text.isEmpty()) {
         char* p = reserve(10);
@@ -212,7 +212,7 @@ void BiffSheetStream::WriteCell(quint16 row, quint16 column, const QString& text
         Flush();
 }
 
-void BiffSheetStream::WriteCellUtf8(quint16 row, quint16 column, const char* text, qsizetype size)
+void BiffSheetStream::WriteCellUtf8(quint32 row, quint16 column, const char* text, qsizetype size)
 {
     if (size <= 0) {
         WriteCell(row, column, QString());

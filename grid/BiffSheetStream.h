@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include "grid/SheetCells.h"
+
 class QIODevice;
 
-class BiffSheetStream
+class BiffSheetStream : public SheetCells
 {
 public:
     static constexpr quint16 kBof = 0x0809;
@@ -30,15 +32,15 @@ public:
     void WriteBegin();
     // LABEL with the GBK bytes of a non-empty text (cut at a character boundary to fit a
     // record), BLANK for an empty one.
-    void WriteCell(quint16 row, quint16 column, const QString& text);
+    void WriteCell(quint32 row, quint16 column, const QString& text) override;
     // The same for a text given as UTF-8 bytes (as the SQLite engine hands them out).
-    void WriteCellUtf8(quint16 row, quint16 column, const char* text, qsizetype size);
+    void WriteCellUtf8(quint32 row, quint16 column, const char* text, qsizetype size) override;
     // EOF, then everything still buffered.
     void WriteEnd();
     // Writes the buffer out; false once any write failed.
     bool Flush();
-    bool Failed() const { return failed_; }
-    QString ErrorText() const { return error_; }
+    bool Failed() const override { return failed_; }
+    QString ErrorText() const override { return error_; }
 
     // The GBK bytes the LABEL records hold for a text (the same as ToGbk, from a table built
     // once, since the converter's per-call cost dominates for short cell texts).

@@ -2,6 +2,8 @@
 #include "db/EngineText.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +18,7 @@
 #include "db/Recordset.h"
 #include "grid/BiffSheetStream.h"
 #include "grid/ExportCatalog.h"
+#include "grid/XlsxSheetStream.h"
 
 namespace {
 
@@ -28,11 +31,11 @@ ExportResult finish(ExportResult r, ExportResult::Status status, const QString& 
     return r;
 }
 
-QString tooManyText(qint64 rows)
+QString tooManyText(qint64 rows, SheetFormat format)
 {
     return QStringLiteral("共 %1 条记录，超过表格文件每表 %2 行的上限，无法导出！")
         .arg(rows)
-        .arg(kMaxExportRows);
+        .arg(MaxExportRows(format));
 }
 
 QString writeFailedText(const QString& path, const QString& reason)
@@ -50,7 +53,7 @@ public:
     virtual int Fields() const = 0;
     // 1 with a row, 0 after the last, -1 on an error.
     virtual int Next(QString* error) = 0;
-    virtual void WriteRow(BiffSheetStream& out, quint16 row) = 0;
+    virtual void WriteRow(SheetCells& out, quint32 row) = 0;
 };
 
 // Any engine, through the driver: every value in the text form the lists show.
@@ -79,7 +82,7 @@ public:
         }
         return 0;
     }
-    void WriteRow(BiffSheetStream& out, quint16 row) override
+    void WriteRow(SheetCells& out, quint32 row) override
     {
         for (int c = 0; c < fields_; ++c)
             out.WriteCell(row, quint16(c), ValueText(ReadValue(q_, c, padded_)));
@@ -124,7 +127,7 @@ public:
         *error = QString::fromUtf8(sqlite3_errmsg(db_));
         return -1;
     }
-    void WriteRow(BiffSheetStream& out, quint16 row) override
+    void WriteRow(SheetCells& out, quint32 row) override
     {
         for (int c = 0; c < fields_; ++c) {
             switch (sqlite3_column_type(stmt_, c)) {
@@ -172,12 +175,113 @@ QString ExportFilePath(const QString& fileName)
     return ExportFolder() + QLatin1Char('/') + fileName;
 }
 
+QString ExportFileName(const QString& fileName, SheetFormat format)
+{
+    if (format == SheetFormat::Xls)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)) + QStringLiteral(".xlsx");
+}
+
+qint64 MaxExportRows(SheetFormat format)
+{
+    return format == SheetFormat::Xls ? kMaxExportRows : XlsxSheetStream::kMaxRows - 1;
+}
+
+namespace {
+
+// The file being written: beside its target until complete, then put in its place.
+class ExportFile
+{
+public:
+    ExportFile(const QString& path, SheetFormat format) : path_(path), format_(format), save_(path) {}
+    ~ExportFile() { Cancel(); }
+
+    bool Open()
+    {
+        if (format_ == SheetFormat::Xls) {
+            if (!save_.open(QIODevice::WriteOnly)) {
+                error_ = save_.errorString();
+                return false;
+            }
+            biff_ = std::make_unique<BiffSheetStream>(save_);
+            biff_->WriteBegin();
+            return true;
+        }
+        QFile::remove(partPath());
+        xlsx_ = std::make_unique<XlsxSheetStream>(partPath());
+        if (xlsx_->Failed()) {
+            error_ = xlsx_->ErrorText();
+            return false;
+        }
+        return true;
+    }
+    SheetCells& Cells() { return biff_ ? static_cast<SheetCells&>(*biff_) : *xlsx_; }
+    // Completes the file and puts it in place of the previous one.
+    bool Commit()
+    {
+        if (biff_) {
+            biff_->WriteEnd();
+            if (biff_->Failed()) {
+                error_ = biff_->ErrorText();
+                return false;
+            }
+            if (!save_.commit()) {
+                error_ = save_.errorString();
+                return false;
+            }
+            biff_.reset();
+            return true;
+        }
+        const bool closed = xlsx_->Close();
+        error_ = xlsx_->ErrorText();
+        xlsx_.reset();
+        if (!closed) {
+            QFile::remove(partPath());
+            return false;
+        }
+        QFile::remove(path_);
+        if (!QFile::rename(partPath(), path_)) {
+            error_ = QStringLiteral("无法替换原文件");
+            QFile::remove(partPath());
+            return false;
+        }
+        return true;
+    }
+    void Cancel()
+    {
+        if (biff_) {
+            biff_.reset();
+            save_.cancelWriting();
+        }
+        if (xlsx_) {
+            xlsx_->Close();
+            xlsx_.reset();
+            QFile::remove(partPath());
+        }
+    }
+    QString ErrorText() const { return error_; }
+
+private:
+    QString partPath() const { return path_ + QStringLiteral(".part"); }
+
+    QString path_;
+    SheetFormat format_;
+    QSaveFile save_;
+    std::unique_ptr<BiffSheetStream> biff_;
+    std::unique_ptr<XlsxSheetStream> xlsx_;
+    QString error_;
+};
+
+}  // namespace
+
 ExportResult ExportList(DbConnection& connection, const QString& query, const QString& headers,
-                        const QString& fileName, const ExportProgress& progress)
+                        const QString& fileName, const ExportProgress& progress, SheetFormat format)
 {
     using Status = ExportResult::Status;
     ExportResult result;
-    result.path = ExportFilePath(fileName);
+    result.path = ExportFilePath(ExportFileName(fileName, format));
+    result.format = format;
 
     if (!connection.IsOpen())
         return finish(result, Status::ReadFailed, QStringLiteral("导出失败：数据库未连接"));
@@ -195,8 +299,8 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
     const int fields = rows->Fields();
 
     // The rows are counted while they are written: a list the format cannot hold is found when
-    // its row 65,536 comes, and refused then, before anything is put in place (the file is
-    // written beside its target, and a folder made for it goes again).
+    // the first row past its limit comes, and refused then, before anything is put in place
+    // (the file is written beside its target, and a folder made for it goes again).
     const bool folderThere = QDir(ExportFolder()).exists();
     if (!QDir().mkpath(ExportFolder()))
         return finish(result, Status::WriteFailed,
@@ -207,29 +311,29 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
             QDir().rmdir(ExportFolder());
     };
 
-    QSaveFile file(result.path);
-    if (!file.open(QIODevice::WriteOnly))
-        return finish(result, Status::WriteFailed, writeFailedText(result.path, file.errorString()));
-    BiffSheetStream out(file);
-    out.WriteBegin();
+    ExportFile file(result.path, format);
+    if (!file.Open())
+        return finish(result, Status::WriteFailed, writeFailedText(result.path, file.ErrorText()));
+    SheetCells& out = file.Cells();
     const QStringList names = headers.split(QLatin1Char(','));
     for (int c = 0; c < fields; ++c)
         out.WriteCell(0, quint16(c), c < names.size() ? names[c] : QString());
 
+    const qint64 maxRows = MaxExportRows(format);
     qint64 done = 0;
     for (;;) {
         const int step = rows->Next(&error);
         if (step < 0) {
-            file.cancelWriting();
+            file.Cancel();
             dropFolder();
             return finish(result, Status::ReadFailed, QStringLiteral("导出失败：") + error);
         }
         if (step == 0)
             break;
-        if (done >= kMaxExportRows) {
+        if (done >= maxRows) {
             // Too long for the format: refused whole rather than cut short. Only now is the list
             // counted, for the message.
-            file.cancelWriting();
+            file.Cancel();
             rows.reset();
             dropFolder();
             result.rows = done + 1;
@@ -237,43 +341,52 @@ ExportResult ExportList(DbConnection& connection, const QString& query, const QS
             count.setForwardOnly(true);
             if (count.exec(connection.Translate(PagedRows::CountStatement(query, connection.Kind()))) && count.next())
                 result.rows = std::max(result.rows, count.value(0).toLongLong());
-            return finish(result, Status::TooManyRows, tooManyText(result.rows));
+            return finish(result, Status::TooManyRows, tooManyText(result.rows, format));
         }
         ++done;
-        rows->WriteRow(out, quint16(done));
+        rows->WriteRow(out, quint32(done));
         if (out.Failed())
             break;
         if (progress && done % kProgressEvery == 0 && !progress(done, 0)) {
-            file.cancelWriting();
+            file.Cancel();
             dropFolder();
             return finish(result, Status::Cancelled, {});
         }
     }
     rows.reset();
     result.rows = done;
-    out.WriteEnd();
     if (out.Failed()) {
-        file.cancelWriting();
-        return finish(result, Status::WriteFailed, writeFailedText(result.path, out.ErrorText()));
+        const QString reason = out.ErrorText();
+        file.Cancel();
+        return finish(result, Status::WriteFailed, writeFailedText(result.path, reason));
     }
     if (progress && !progress(done, done)) {
-        file.cancelWriting();
+        file.Cancel();
         return finish(result, Status::Cancelled, {});
     }
-    if (!file.commit())
-        return finish(result, Status::WriteFailed, writeFailedText(result.path, file.errorString()));
+    if (!file.Commit())
+        return finish(result, Status::WriteFailed, writeFailedText(result.path, file.ErrorText()));
     return finish(result, Status::Written, QStringLiteral("导出成功！"));
 }
 
-ExportResult ExportList(const ExportDefinition& definition, const ExportProgress& progress)
+QString XlsxOfferText(const ExportResult& refused)
+{
+    const QFileInfo target(refused.path);
+    return QStringLiteral("共 %1 条记录，超过.xls文件每表 %2 行的上限。是否导出为.xlsx文件（%3.xlsx）？")
+        .arg(refused.rows)
+        .arg(kMaxExportRows)
+        .arg(target.completeBaseName());
+}
+
+ExportResult ExportList(const ExportDefinition& definition, const ExportProgress& progress, SheetFormat format)
 {
     EnsureConnected();
     return ExportList(SharedDb().connection, definition.Query(Dialect()), definition.headers,
-                      definition.fileName, progress);
+                      definition.fileName, progress, format);
 }
 
 ExportResult RunListExport(const QString& listName, const ExportPermission& permission,
-                           const ExportProgress& progress)
+                           const ExportProgress& progress, SheetFormat format)
 {
     const ExportDefinition* definition = FindExport(listName);
     if (!definition || !permission.holds || !permission.holds(definition->permission)) {
@@ -281,8 +394,8 @@ ExportResult RunListExport(const QString& listName, const ExportPermission& perm
         refused.status = ExportResult::Status::NotPermitted;
         refused.message = permission.refusal;
         if (definition)
-            refused.path = ExportFilePath(definition->fileName);
+            refused.path = ExportFilePath(ExportFileName(definition->fileName, format));
         return refused;
     }
-    return ExportList(*definition, progress);
+    return ExportList(*definition, progress, format);
 }

@@ -1,4 +1,6 @@
 // Lookup lists and record numbers on both kinds.
+#include <QSet>
+
 #include "DbTestFixture.h"
 
 #include "admin/LookupLists.h"
@@ -126,6 +128,25 @@ TEST_P(LookupListsTest, UniqueNumberSkipsKeysAlreadyStored)
     // Identifiers that are not plain names never reach the SQL text.
     EXPECT_EQ(UniqueRecordNumber(RecordKind::Customer, QStringLiteral("khxx;drop"), QStringLiteral("kh_id")),
               QStringLiteral("KH20240506140303"));
+}
+
+TEST_P(LookupListsTest, UniqueNumbersSkipLongRunsOfStoredKeysAndNeverRepeat)
+{
+    // Other workstations stored 40 numbers of this second, all but the 20th.
+    exec(QStringLiteral("INSERT INTO fdxx (fd_id) VALUES ('FD20240506140302')"));
+    for (int n = 2; n <= 40; ++n)
+        if (n != 20)
+            exec(QStringLiteral("INSERT INTO fdxx (fd_id) VALUES ('FD20240506140302-%1')").arg(n));
+    const auto next = [] { return UniqueRecordNumber(RecordKind::Landlord, QStringLiteral("fdxx"), QStringLiteral("fd_id")); };
+    EXPECT_EQ(next(), QStringLiteral("FD20240506140302-20"));
+    EXPECT_EQ(next(), QStringLiteral("FD20240506140302-41"));
+    // A thousand more in the same second: each new, in order.
+    QSet<QString> seen;
+    for (int i = 0; i < 1000; ++i)
+        seen.insert(next());
+    EXPECT_EQ(seen.size(), 1000);
+    EXPECT_TRUE(seen.contains(QStringLiteral("FD20240506140302-1041")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("FD20240506140302-1042")));
 }
 
 TEST_P(LookupListsTest, LoadFillsOnlyListsThatAreStillEmpty)

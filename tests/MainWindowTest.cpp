@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, StartsLoggedOutWithOnlyListingsOpenAndEveryItemDisabled)
     const NavigationLayout& nav = window.Navigation()->Layout();
     for (int g = 0; g < 4; ++g)
         EXPECT_EQ(nav.IsExpanded(g), g == 1) << g;
-    ASSERT_EQ(window.Navigation()->Items().size(), 29);
+    ASSERT_EQ(window.Navigation()->Items().size(), 30);
     for (QToolButton* item : window.Navigation()->Items())
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
 
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, EveryButtonCarriesItsTextAsAccessibleNameAndItemsHaveDist
         const QImage image = item->icon().pixmap(32, 32).toImage();
         pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
-    EXPECT_EQ(pictures.size(), 29);
+    EXPECT_EQ(pictures.size(), 30);
 }
 
 TEST_F(MainWindowTest, ExpandingAllGroupsOnASmallWindowNeedsTheScrollBar)
@@ -183,12 +183,12 @@ TEST_F(MainWindowTest, ExpandingAllGroupsOnASmallWindowNeedsTheScrollBar)
 
     for (int g : {0, 2, 3})
         QTest::mouseClick(nav->Header(g), Qt::LeftButton);
-    EXPECT_EQ(nav->Layout().ContentHeight(), 1340);
+    EXPECT_EQ(nav->Layout().ContentHeight(), 1380);
     EXPECT_TRUE(bar->isEnabled());
-    EXPECT_EQ(nav->Layout().ScrollRange(), 1340);
-    EXPECT_EQ(bar->maximum() + bar->pageStep(), 1340);
+    EXPECT_EQ(nav->Layout().ScrollRange(), 1380);
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 1380);
     // groups are stacked: the last header sits right under the three groups above it
-    EXPECT_EQ(nav->Header(3)->mapTo(nav, QPoint(0, 0)).y(), 245 + 205 + 205);
+    EXPECT_EQ(nav->Header(3)->mapTo(nav, QPoint(0, 0)).y(), 285 + 205 + 205);
 
     for (int g : {0, 1, 2, 3})
         QTest::mouseClick(nav->Header(g), Qt::LeftButton);
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, ArrowsBarClicksAndWheelMoveFiftyPixelsAndStopAtTheEnds)
     for (int g = 0; g < 4; ++g)
         nav->SetGroupExpanded(g, true);
     QScrollBar* bar = nav->ScrollBar();
-    const int last = 1340 - nav->height();
+    const int last = 1380 - nav->height();
     QToolButton* firstHeader = nav->Header(0);
     auto contentTop = [&] { return firstHeader->mapTo(nav, QPoint(0, 0)).y(); };
 

@@ -8,13 +8,13 @@ namespace {
 
 const int kSystem = 0, kListings = 1, kCustomers = 2, kManagement = 3;
 
-TEST(NavigationLayoutTest, GroupsHoldTheTwentyNineItemsInPanelOrder)
+TEST(NavigationLayoutTest, GroupsHoldTheThirtyItemsInPanelOrder)
 {
     const QList<NavigationLayout::Group>& groups = NavigationLayout::Groups();
     ASSERT_EQ(groups.size(), 4);
     const char* titles[] = {"系统设置", "房源信息", "客户信息", "信息管理"};
-    const int heights[] = {245, 205, 205, 685};
-    const int counts[] = {5, 4, 4, 16};
+    const int heights[] = {285, 205, 205, 685};
+    const int counts[] = {6, 4, 4, 16};
     for (int g = 0; g < 4; ++g) {
         EXPECT_EQ(groups[g].title, QString::fromUtf8(titles[g]));
         EXPECT_EQ(groups[g].expandedHeight, heights[g]);
@@ -23,14 +23,20 @@ TEST(NavigationLayoutTest, GroupsHoldTheTwentyNineItemsInPanelOrder)
         EXPECT_LE(NavigationLayout::ItemTop(counts[g] - 1) + NavigationLayout::kItemHeight, heights[g]);
     }
     const QStringList& items = NavigationLayout::Items();
-    ASSERT_EQ(items.size(), 29);
+    ASSERT_EQ(items.size(), 30);
     EXPECT_EQ(items.first(), QStringLiteral("修改密码"));
-    EXPECT_EQ(items[5], QStringLiteral("新增房源"));
-    EXPECT_EQ(items[13], QStringLiteral("新增租售"));
+    EXPECT_EQ(items[5], QStringLiteral("数据导入"));
+    EXPECT_EQ(items[6], QStringLiteral("新增房源"));
+    EXPECT_EQ(items[14], QStringLiteral("新增租售"));
     EXPECT_EQ(items.last(), QStringLiteral("贷款计算器"));
-    // every item is enabled by the permission of the same name
-    for (const QString& item : items)
-        EXPECT_TRUE(PermissionNames().contains(item)) << item.toStdString();
+    // every item is enabled by the permission of the same name, 数据导入 by any permission to add
+    for (const QString& item : items) {
+        const QStringList permissions = NavigationLayout::ItemPermissions(item);
+        EXPECT_EQ(permissions == QStringList{item}, item != QStringLiteral("数据导入"));
+        for (const QString& p : permissions)
+            EXPECT_TRUE(PermissionNames().contains(p)) << p.toStdString();
+    }
+    EXPECT_EQ(NavigationLayout::ItemPermissions(QStringLiteral("数据导入")).size(), 4);
     QStringList unique = items;
     EXPECT_EQ(unique.removeDuplicates(), 0);
 }
@@ -54,11 +60,11 @@ TEST(NavigationLayoutTest, ToggleExpandsAndCollapsesAndRestacks)
     NavigationLayout layout;
     layout.Toggle(kSystem);
     EXPECT_TRUE(layout.IsExpanded(kSystem));
-    EXPECT_EQ(layout.GroupHeight(kSystem), 245);
-    EXPECT_EQ(layout.GroupTop(kListings), 245);
+    EXPECT_EQ(layout.GroupHeight(kSystem), 285);
+    EXPECT_EQ(layout.GroupTop(kListings), 285);
     layout.Toggle(kListings);
     EXPECT_EQ(layout.GroupHeight(kListings), NavigationLayout::kCollapsedHeight);
-    EXPECT_EQ(layout.GroupTop(kCustomers), 245 + 24);
+    EXPECT_EQ(layout.GroupTop(kCustomers), 285 + 24);
     layout.CollapseAll();
     EXPECT_EQ(layout.ContentHeight(), 4 * 24);
 }
@@ -69,10 +75,10 @@ TEST(NavigationLayoutTest, ScrollsOnlyWhenTheContentIsHigherThanThePanel)
     layout.SetVisibleHeight(529);
     for (int g = 0; g < 4; ++g)
         layout.SetExpanded(g, true);
-    EXPECT_EQ(layout.ContentHeight(), 1340);
+    EXPECT_EQ(layout.ContentHeight(), 1380);
     EXPECT_TRUE(layout.ScrollEnabled());
-    EXPECT_EQ(layout.ScrollRange(), 1340);
-    EXPECT_EQ(layout.ScrollMaximum(), 1340 - 529);
+    EXPECT_EQ(layout.ScrollRange(), 1380);
+    EXPECT_EQ(layout.ScrollMaximum(), 1380 - 529);
 
     layout.CollapseAll();
     EXPECT_FALSE(layout.ScrollEnabled());
@@ -93,7 +99,7 @@ TEST(NavigationLayoutTest, StepsOfFiftyStopAtBothEnds)
     NavigationLayout layout;
     for (int g = 0; g < 4; ++g)
         layout.SetExpanded(g, true);
-    layout.SetVisibleHeight(529);   // maximum position 811
+    layout.SetVisibleHeight(529);   // maximum position 851
 
     layout.ScrollBy(-1);
     EXPECT_EQ(layout.ScrollPosition(), 0);
@@ -103,10 +109,12 @@ TEST(NavigationLayoutTest, StepsOfFiftyStopAtBothEnds)
     layout.ScrollBy(15);
     EXPECT_EQ(layout.ScrollPosition(), 800);
     layout.ScrollBy(1);
-    EXPECT_EQ(layout.ScrollPosition(), 811);
-    EXPECT_EQ(layout.ContentTop(), -811);
+    EXPECT_EQ(layout.ScrollPosition(), 850);
+    layout.ScrollBy(1);
+    EXPECT_EQ(layout.ScrollPosition(), 851);
+    EXPECT_EQ(layout.ContentTop(), -851);
     layout.ScrollBy(3);
-    EXPECT_EQ(layout.ScrollPosition(), 811);
+    EXPECT_EQ(layout.ScrollPosition(), 851);
 
     // collapsing a group pulls a position past the new end back
     layout.SetExpanded(kManagement, false);

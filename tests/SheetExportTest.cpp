@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+#include <vector>
 
 #include "BlockedWrites.h"
 #include "DbTestFixture.h"
@@ -339,6 +342,36 @@ TEST_P(ExportTest, MoreRowsThanTheFormatHoldsAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(r.status, ExportResult::Status::TooManyRows);
     EXPECT_EQ(readFile(r.path), written);
     EXPECT_EQ(exportFolderEntries(), QStringList{name});
+}
+
+TEST_P(ExportTest, AListLongerThanXlsHoldsIsWrittenAsXlsxWhenAsked)
+{
+    fillSixteen();
+    const QString headers = QStringLiteral("甲,乙,丙,丁");
+    const QString all = QStringLiteral(
+        "SELECT a.lx_name, b.lx_name, c.lx_name, d.lx_name FROM h_zbhj a, h_zbhj b, h_zbhj c, h_zbhj d "
+        "ORDER BY a.lx_name, b.lx_name, c.lx_name, d.lx_name");
+    const QString name = QStringLiteral("大表.xls");
+    const ExportResult refused = ExportList(conn(), all, headers, name);
+    ASSERT_EQ(refused.status, ExportResult::Status::TooManyRows);
+    EXPECT_EQ(XlsxOfferText(refused),
+              QStringLiteral("共 65536 条记录，超过.xls文件每表 65535 行的上限。是否导出为.xlsx文件（大表.xlsx）？"));
+
+    const ExportResult r = ExportList(conn(), all, headers, name, {}, SheetFormat::Xlsx);
+    ASSERT_TRUE(r.Written()) << r.message.toStdString();
+    EXPECT_EQ(r.rows, 65536);
+    EXPECT_EQ(r.path, ExportFilePath(QStringLiteral("大表.xlsx")));
+    EXPECT_EQ(exportFolderEntries(), QStringList{QStringLiteral("大表.xlsx")});
+    // The sheet holds the header and every row, the last as file row 65,537.
+    orcus::zip_archive_stream_fd stream(QFile::encodeName(r.path).constData());
+    orcus::zip_archive zip(&stream);
+    zip.load();
+    std::vector<unsigned char> xml;
+    ASSERT_TRUE(zip.read_file_entry("xl/worksheets/sheet1.xml", xml));
+    const QString sheet = QString::fromUtf8(reinterpret_cast<const char*>(xml.data()), qsizetype(xml.size()));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"65537\"><c r=\"A65537\" t=\"inlineStr\"><is><t>f</t>")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"65538\"")));
 }
 
 TEST_P(ExportTest, CancelledExportKeepsThePreviousFile)

@@ -147,21 +147,26 @@ LandlordView ViewLandlord(const QString& id)
     return view;
 }
 
-std::optional<LandlordView> ViewLandlordNamed(const QString& name)
+std::optional<QString> LandlordIdNamed(const QString& name)
 {
     EnsureConnected();
-    QString id;
-    {
-        Recordset rs;
-        if (!rs.Open(QStringLiteral("select fd_id,fd_xldh from fdxx where fd_name =") + SqlQuoted(name),
-                     SharedDb().connection)
-            || rs.IsEOF())
-            return std::nullopt;
-        rs.MoveFirst();
-        id = rs.GetText(0);
-        rs.Close();
-    }
-    return ViewLandlord(id);
+    Recordset rs;
+    if (!rs.Open(QStringLiteral("select fd_id,fd_xldh from fdxx where fd_name =") + SqlQuoted(name),
+                 SharedDb().connection)
+        || rs.IsEOF())
+        return std::nullopt;
+    rs.MoveFirst();
+    const QString id = rs.GetText(0);
+    rs.Close();
+    return id;
+}
+
+std::optional<LandlordView> ViewLandlordNamed(const QString& name)
+{
+    const auto id = LandlordIdNamed(name);
+    if (!id)
+        return std::nullopt;
+    return ViewLandlord(*id);
 }
 
 RecordOutcome AddListingLandlord(const LandlordRecord& record)

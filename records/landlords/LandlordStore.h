@@ -61,6 +61,9 @@ LandlordView ViewLandlord(const QString& id);
 // (nothing is counted); otherwise one contact view is counted first and, when it may be shown,
 // the landlord (the first one found when several share the name).
 std::optional<LandlordView> ViewLandlordNamed(const QString& name);
+// The number of the landlord of this name (the first one found), without counting a view;
+// nullopt when no landlord has the name.
+std::optional<QString> LandlordIdNamed(const QString& name);
 
 // Adds the landlord that a new listing names when no stored landlord was taken: a new number
 // from the numbering, the duplicate test on telephone or number ("房东信息重复！"), the row with

@@ -293,8 +293,10 @@ void MainWindow::ResetNavigation()
 
 void MainWindow::ApplyPermissions(const std::function<bool(QString)>& has)
 {
-    for (QToolButton* item : m_navigation->Items())
-        item->setEnabled(has && has(item->text()));
+    for (QToolButton* item : m_navigation->Items()) {
+        const QStringList permissions = NavigationLayout::ItemPermissions(item->text());
+        item->setEnabled(has && std::any_of(permissions.begin(), permissions.end(), has));
+    }
 }
 
 void MainWindow::buildWindowMenu()

@@ -531,6 +531,10 @@ Draw ItemDrawing(const QString& item)
              Gear(p, kSlate, QPointF(13, 13), 8.5);
              Gear(p, kOrange, QPointF(24, 24), 5);
          }); }},
+        {QStringLiteral("数据导入"), [] { return Draw([](QPainter& p) {
+             Page(p, QRectF(10, 2, 20, 26), 5);
+             Arrow(p, QPointF(1.5, 16), QPointF(18, 16), kGreen);
+         }); }},
         {QStringLiteral("新增房源"), [] { return WithBadge(DrawHouse(), Badge::Plus); }},
         {QStringLiteral("房源列表"), [] { return WithBadge(DrawHouse(), Badge::List); }},
         {QStringLiteral("新增楼盘"), [] { return WithBadge(DrawBuilding(), Badge::Plus); }},

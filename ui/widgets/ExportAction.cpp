@@ -25,13 +25,26 @@ void RunExportAction(QWidget* parent, const QString& listName, QPushButton* butt
     progress.setWindowTitle(QStringLiteral("导出"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const ExportResult result = ExportList(*definition, [&](qint64 done, qint64 total) {
-        // While the rows are still being counted the bar only shows that work goes on.
-        progress.setMaximum(int(std::max<qint64>(0, total)));
-        progress.setValue(int(done));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
+    const auto exportAs = [&](SheetFormat format) {
+        return ExportList(*definition, [&](qint64 done, qint64 total) {
+            // While the rows are still being counted the bar only shows that work goes on.
+            progress.setMaximum(int(std::max<qint64>(0, total)));
+            progress.setValue(int(done));
+            QApplication::processEvents();
+            return !progress.wasCanceled();
+        }, format);
+    };
+    ExportResult result = exportAs(SheetFormat::Xls);
+    // A list longer than .xls holds is offered as an .xlsx workbook instead.
+    if (result.status == ExportResult::Status::TooManyRows) {
+        progress.reset();
+        if (Messages::Ask(parent, Messages::HintTitle(), XlsxOfferText(result))) {
+            progress.reset();
+            result = exportAs(SheetFormat::Xlsx);
+        } else {
+            result.message.clear();
+        }
+    }
     progress.reset();
     if (afterExport)
         afterExport();
