@@ -30,6 +30,10 @@ LoginOutcome Login(const QString& operatorId, const QString& password);
 void LoadPermissions(const QString& operatorId);
 
 // --- Password change ---------------------------------------------------------------------
+// Not a RecordOutcome: one message box of the administration windows exactly as shown, whose
+// title and icon do not follow success ("请先选择一条记录" is an "信息：" box of an action that did
+// nothing; "请填写完整！" a "提示" box with the information icon), and saving permissions gives
+// several of them in order.
 struct MessageOutcome {
     bool ok = false;
     QString title;          // "提示" or "信息："

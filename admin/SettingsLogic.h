@@ -20,6 +20,9 @@ struct SettingsForm {
     bool nearIgnoresLayout = true;
 };
 
+// Not a RecordOutcome: saving the settings writes an ini file and the config row, not a record
+// of any kind, and this floor sits below the records' (their outcome type includes the view
+// limits of this one). The window shows it as one message box with the title given here.
 struct SettingsOutcome {
     bool ok = false;
     QString title;              // "提示" for refusals and failures, "信息：" for success
