@@ -65,11 +65,16 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
     QSet<QString> present;
     for (const QString& table : connection.Database().tables(QSql::Tables))
         present.insert(table.toLower());
-    QStringList missing;
+    // Tables added in later versions are made at start when missing, so they are not required.
+    QStringList required;
     for (const QString& table : expected)
-        if (!present.contains(table) && (part == SchemaPart::Pictures || !LaterTables().contains(table)))
+        if (part == SchemaPart::Pictures || !LaterTables().contains(table))
+            required << table;
+    QStringList missing;
+    for (const QString& table : required)
+        if (!present.contains(table))
             missing << table;
-    if (!expected.isEmpty() && missing.size() == expected.size())
+    if (!required.isEmpty() && missing.size() == required.size())
         return named + QStringLiteral("中没有本程序的数据表，不是本程序的数据库");
     if (!missing.isEmpty())
         return named + QStringLiteral("缺少本程序的数据表：") + missing.join(QStringLiteral("、"));

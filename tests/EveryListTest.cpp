@@ -230,6 +230,7 @@ const std::map<QString, ListSearch>& Searches()
         {u("房源跟进列表"), {{}, u("a search finds the follow-ups of one listing: a handful")}},
         {u("跟进提示"), {{}, u("the due follow-ups have no search")}},
         {u("出租到期提示"), {{}, u("the ended rentals have no search")}},
+        {u("新匹配"), {{}, u("the new matches have no search")}},
     };
     return searches;
 }
@@ -274,6 +275,11 @@ protected:
                       "kh_dj, kh_zdj, kh_zj, kh_zzj) values ('")
                         + kOpenCustomerPrefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))
                         + u("', '随便租', '求租', '未', '', '1001', '0', '0', '0', '0', '0', '0', '0', '0')");
+        // Each open customer newly matches a listing on offer.
+        for (int i = 1; i <= kOpenCustomers; ++i)
+            rows << u("insert into xpxx (fy_id, kh_id) select min(fy_id), '") + kOpenCustomerPrefix
+                        + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))
+                        + u("' from fyxx where fy_zt='待租'");
         for (int i = 0; i < 90; ++i) {
             rows << u("insert into ckfdtj (ck_czy, ck_cs) values ('100%1', %2)").arg(1 + i % 4).arg(i + 1);
             rows << u("insert into ckkhtj (ck_czy, ck_cs) values ('100%1', %2)").arg(1 + i % 4).arg(i + 1);

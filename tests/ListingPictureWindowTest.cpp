@@ -522,70 +522,43 @@ TEST_P(ListingPictureOpenersTest, NewListingStoresItsPendingPicturesUnderItsNumb
     EXPECT_TRUE(w->Area()->Current().isNull());
 }
 
-TEST_P(ListingPictureOpenersTest, PicturesThatFailAfterTheListingIsStoredCanBeTriedAgain)
+TEST_P(ListingPictureOpenersTest, PicturesThatCannotBeStoredLeaveTheListingUnsavedAndInHand)
 {
-    // The picture database is out of reach while the listing is added; the operator is asked,
-    // tries again once in vain, the database comes back, and the third try stores them.
-    struct Answering : MessageSink {
-        std::function<bool(const QString&)> ask;
-        QStringList texts;
-        MessageSink* previous = Messages::Install(this);
-        ~Answering() override { Messages::Install(previous); }
-        void Show(QWidget*, const QString&, const QString& text, MessageIcon) override { texts << text; }
-        bool Ask(QWidget*, const QString&, const QString& text, MessageIcon) override
-        {
-            texts << text;
-            return ask(text);
-        }
-    };
+    // The picture database is out of reach while the listing is added: neither the listing nor
+    // its pictures are stored, everything typed and the pictures stay, and once the database is
+    // back the same window adds both.
     const QString picturePath = SharedDb().pictureDatabasePath;
     const QByteArray first = solidPicture(kColours[0], QSize(40, 30), "JPG");
-    int listings = 0;
-    auto addWithPictures = [&](const char* name, const char* building) {
-        ListingEntryWindow entry;
-        entry.show();
-        entry.SetPendingPictures({first, first});
-        ListingForm* form = entry.Form();
-        typeInto(form->Box(QStringLiteral("房源名称")), QString::fromUtf8(name));
-        typeInto(form->Box(QStringLiteral("所在楼盘")), QString::fromUtf8(building));
-        typeInto(form->Box(QStringLiteral("楼盘地址")), QString::fromUtf8(building) + QStringLiteral("路1号"));
-        typeInto(form->Box(QStringLiteral("房东姓名")), QString::fromUtf8(name) + QStringLiteral("房东"));
-        typeInto(form->Box(QStringLiteral("房东电话")), QStringLiteral("1380000000") + QString::number(++listings));
-        typeInto(form->Box(QStringLiteral("租赁面积")), QStringLiteral("90"));
-        typeInto(form->Box(QStringLiteral("租赁价格")), QStringLiteral("2500"));
-        typeInto(form->Box(QStringLiteral("租赁底价")), QStringLiteral("2300"));
-        typeInto(form->Box(QStringLiteral("起租时间")), QStringLiteral("12"));
-        SharedDb().pictureDatabasePath = files_.filePath(QStringLiteral("gone/none.pic"));
-        const bool added = entry.Add();
-        SharedDb().pictureDatabasePath = picturePath;
-        EXPECT_TRUE(added);
-        EXPECT_EQ(form->PictureCount()->text(), QStringLiteral("0"));
-        return scalar(QStringLiteral("SELECT fy_id FROM fyxx WHERE fy_name = '") + QString::fromUtf8(name) + QStringLiteral("'"));
-    };
-    {
-        Answering answering;
-        int asked = 0;
-        answering.ask = [&](const QString&) {
-            if (++asked == 2)
-                SharedDb().pictureDatabasePath = picturePath;
-            return true;
-        };
-        const QString id = addWithPictures("甲", "阳光花园");
-        EXPECT_EQ(asked, 2);
-        ASSERT_EQ(answering.texts.size(), 3);
-        EXPECT_TRUE(answering.texts[0].startsWith(QStringLiteral("房源已添加，但图片未能保存（保存失败："))) << answering.texts[0].toStdString();
-        EXPECT_EQ(answering.texts[2], QStringLiteral("添加成功！"));
-        EXPECT_EQ(CountListingPictures(pictures_, id), 2);
-    }
-    {
-        // Declining drops the pictures; the listing stays stored and no success is claimed.
-        Answering answering;
-        answering.ask = [](const QString&) { return false; };
-        const QString id = addWithPictures("乙", "幸福小区");
-        EXPECT_FALSE(id.isEmpty());
-        EXPECT_EQ(answering.texts.size(), 1);
-        EXPECT_EQ(CountListingPictures(pictures_, id), 0);
-    }
+    ListingEntryWindow entry;
+    entry.show();
+    entry.SetPendingPictures({first, first});
+    ListingForm* form = entry.Form();
+    typeInto(form->Box(QStringLiteral("房源名称")), QStringLiteral("甲"));
+    typeInto(form->Box(QStringLiteral("所在楼盘")), QStringLiteral("阳光花园"));
+    typeInto(form->Box(QStringLiteral("楼盘地址")), QStringLiteral("阳光花园路1号"));
+    typeInto(form->Box(QStringLiteral("房东姓名")), QStringLiteral("甲房东"));
+    typeInto(form->Box(QStringLiteral("房东电话")), QStringLiteral("13800000001"));
+    typeInto(form->Box(QStringLiteral("租赁面积")), QStringLiteral("90"));
+    typeInto(form->Box(QStringLiteral("租赁价格")), QStringLiteral("2500"));
+    typeInto(form->Box(QStringLiteral("租赁底价")), QStringLiteral("2300"));
+    typeInto(form->Box(QStringLiteral("起租时间")), QStringLiteral("12"));
+    const QString listingNamed = QStringLiteral("SELECT COUNT(*) FROM fyxx WHERE fy_name = '甲'");
+
+    SharedDb().pictureDatabasePath = files_.filePath(QStringLiteral("gone/none.pic"));
+    EXPECT_FALSE(entry.Add());
+    SharedDb().pictureDatabasePath = picturePath;
+    ASSERT_FALSE(messages_.Texts().isEmpty());
+    EXPECT_TRUE(messages_.Last().text.startsWith(QStringLiteral("保存失败："))) << messages_.Last().text.toStdString();
+    EXPECT_EQ(scalar(listingNamed), QStringLiteral("0"));
+    EXPECT_EQ(form->PictureCount()->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->Box(QStringLiteral("房源名称"))->text(), QStringLiteral("甲"));
+
+    ASSERT_TRUE(entry.Add());
+    EXPECT_EQ(messages_.Last().text, QStringLiteral("添加成功！"));
+    EXPECT_EQ(scalar(listingNamed), QStringLiteral("1"));
+    const QString id = scalar(QStringLiteral("SELECT fy_id FROM fyxx WHERE fy_name = '甲'"));
+    EXPECT_EQ(CountListingPictures(pictures_, id), 2);
+    EXPECT_EQ(form->PictureCount()->text(), QStringLiteral("0"));
 }
 
 TEST_P(ListingPictureOpenersTest, EditAndViewWindowsCountAndOpenTheStoredPictures)

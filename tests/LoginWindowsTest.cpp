@@ -86,7 +86,7 @@ TEST_P(LoginWindowsTest, ErrorsBlinkInTheWindowAndSuccessUpdatesTheMainWindow)
     EXPECT_TRUE(messages_.Entries().isEmpty());   // errors never use message boxes
     EXPECT_EQ(main_.Banner(), QStringLiteral("→ 欢迎[<b>管理员</b>]进入房产中介系统  您上次登录时间为："));
     EXPECT_EQ(main_.StatusPane(0)->text(), QStringLiteral("操作员：1001"));
-    EXPECT_EQ(enabledItems().size(), 29);
+    EXPECT_EQ(enabledItems().size(), 30);   // every navigation item, 数据导入 among them
     main_.Login();
     EXPECT_EQ(messages_.Last().text, QStringLiteral("提示：已登录系统！"));
 }

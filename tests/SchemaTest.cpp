@@ -56,7 +56,7 @@ TEST_P(SchemaTest, MainDatabaseHoldsEveryTable)
     QStringList expected = {
         "ckfdtj", "ckkhtj", "config", "czy", "czylevel", "fdxx", "fygjxx", "fyxx", "h_bhqz", "h_ddlx",
         "h_fwcx", "h_fwxz", "h_gwyt", "h_hxjg", "h_ldlx", "h_snss", "h_xxly", "h_zbhj", "h_zhdj",
-        "h_zjlx", "h_zlfg", "h_zlmzq", "kfxx", "khxx", "ldxx", "log", "lpxx", "zsxx",
+        "h_zjlx", "h_zlfg", "h_zlmzq", "kfxx", "khxx", "ldxx", "log", "lpxx", "xpxx", "zsxx",
     };
     // The server kind claims generated record numbers in a table of its own.
     if (GetParam() == DbKind::Fdb)
