@@ -1,6 +1,7 @@
 #include "admin/FolderBackup.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -8,6 +9,8 @@
 #include "admin/OperationLog.h"
 #include "core/ProgramFolder.h"
 #include "db/AppDatabase.h"
+#include "db/EngineText.h"
+#include "db/ServerUsers.h"
 #include "db/StartupConfig.h"
 
 namespace {
@@ -54,7 +57,7 @@ std::optional<BackupResult> DailyBackup(const QString& programFolder, const QDat
 
 bool IsServerAgency(const QString& databasePath)
 {
-    return !databasePath.startsWith(QLatin1Char('/')) && databasePath.contains(QLatin1Char(':'));
+    return !SplitServerPath(databasePath).server.isEmpty();
 }
 
 BackupResult RunServerBackupJob(const QString& programFolder, const QDateTime& now)
@@ -73,12 +76,19 @@ BackupResult RunServerBackupJob(const QString& programFolder, const QDateTime& n
     return result;
 }
 
-std::optional<QDateTime> LastServerBackup()
+std::optional<QDateTime> LastServerBackup(QString* error)
 {
+    const auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (error)
+        error->clear();
     EnsureConnected();
     DbConnection& c = SharedDb().connection;
     if (!c.IsOpen())
-        return std::nullopt;
+        return failed(c.LastError().isEmpty() ? c.NotOpenText() : c.LastError());
     // Newest first by the log's date index: the scan stops at the latest backup's row.
     QSqlQuery q(c.Database());
     q.setForwardOnly(true);
@@ -89,7 +99,9 @@ std::optional<QDateTime> LastServerBackup()
               + limit);
     q.addBindValue(LogAction::Operate);
     q.addBindValue(QStringLiteral("%") + kServerBackupLogText + QStringLiteral("%"));
-    if (!q.exec() || !q.next())
+    if (!q.exec())
+        return failed(c.ErrorText(q.lastError()));
+    if (!q.next())
         return std::nullopt;
     const QVariant value = q.value(0);
     const QDateTime taken = value.toDateTime();
@@ -99,8 +111,10 @@ std::optional<QDateTime> LastServerBackup()
     return parsed.isValid() ? std::optional(parsed) : std::nullopt;
 }
 
-QString ServerBackupStatus(const std::optional<QDateTime>& last, const QDateTime& now)
+QString ServerBackupStatus(const std::optional<QDateTime>& last, const QDateTime& now, const QString& readError)
 {
+    if (!readError.isEmpty())
+        return QStringLiteral("服务器备份：") + ReadFailedText(readError);
     if (!last || !last->isValid())
         return QStringLiteral("服务器备份：无记录（请检查服务器上的备份任务）");
     QString text = QStringLiteral("服务器备份：") + last->toString(QStringLiteral("yyyy-MM-dd HH:mm"));

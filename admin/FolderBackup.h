@@ -37,9 +37,10 @@ inline const QString kServerBackupLogText = QStringLiteral(" [服务器备份] "
 // the main database. A failure is the result's message (and no row).
 BackupResult RunServerBackupJob(const QString& programFolder, const QDateTime& now);
 
-// When the job last succeeded, read on the shared connection; nullopt when never (or when the
-// log cannot be read).
-std::optional<QDateTime> LastServerBackup();
+// When the job last succeeded, read on the shared connection; nullopt when never, or when the
+// log cannot be read, which then sets `error` to why (and leaves it empty otherwise).
+std::optional<QDateTime> LastServerBackup(QString* error = nullptr);
 // The status pane's text: "服务器备份：yyyy-MM-dd HH:mm", with a warning when that is more than
-// two days before `now` or there is none.
-QString ServerBackupStatus(const std::optional<QDateTime>& last, const QDateTime& now);
+// two days before `now` or there is none; "服务器备份：查询失败：…" when the log could not be read.
+QString ServerBackupStatus(const std::optional<QDateTime>& last, const QDateTime& now,
+                           const QString& readError = {});

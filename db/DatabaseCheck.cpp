@@ -8,6 +8,7 @@
 
 #include "db/ColumnSizes.h"
 #include "db/DbConnection.h"
+#include "db/ServerUsers.h"
 
 QStringList LaterTables()
 {
@@ -112,7 +113,7 @@ StartupRefusal DatabaseRefusal(SchemaPart part, const QString& path, bool opened
     using Cause = StartupRefusal::Cause;
     const bool pictures = part == SchemaPart::Pictures;
     const QString what = pictures ? QStringLiteral("图片数据库") : QStringLiteral("数据库");
-    const bool onServer = !path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char(':'));
+    const bool onServer = !SplitServerPath(path).server.isEmpty();
     StartupRefusal r;
     if (path.trimmed().isEmpty())
         r.cause = Cause::NoPath;

@@ -10,7 +10,9 @@
 
 #include "admin/FolderBackup.h"
 #include "core/GbkText.h"
+#include "admin/OperationLog.h"
 #include "db/Backup.h"
+#include "db/EngineText.h"
 
 namespace {
 
@@ -107,4 +109,33 @@ TEST(ServerBackupTest, TheStatusWarnsWhenTheLastBackupIsOlderThanTwoDays)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ServerBackupStatus(c.last, now), c.shown);
+    // A log that could not be read is said, whatever else is known.
+    EXPECT_EQ(ServerBackupStatus(std::nullopt, now, u("表不存在")), u("服务器备份：") + ReadFailedText(u("表不存在")));
 }
+
+class ServerBackupReadTest : public StoreTest {};
+
+TEST_P(ServerBackupReadTest, TheLastBackupIsTheNewestJobRowAndAFailedReadSaysWhy)
+{
+    QString error;
+    EXPECT_EQ(LastServerBackup(&error), std::nullopt);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();   // never backed up: no failure
+    // Job rows among 60 others, the newest not the last written.
+    for (int i = 0; i < 60; ++i)
+        exec(u("INSERT INTO log (czy_id, log_data, log_name, log_info) VALUES ('1001', '2026-12-%1 08:00:00', '%2', '%3')")
+                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                 .arg(i % 20 == 0 ? LogAction::Operate : u("登录"))
+                 .arg(i % 20 == 0 ? kServerBackupLogText + u("/srv/备份/") + QString::number(i) : u("其它")));
+    exec(u("INSERT INTO log (czy_id, log_data, log_name, log_info) VALUES ('1001', '2026-12-29 09:30:00', '") + LogAction::Operate
+         + u("', '") + kServerBackupLogText + u("/srv/备份/new')"));
+    exec(u("INSERT INTO log (czy_id, log_data, log_name, log_info) VALUES ('1001', '2026-12-05 09:30:00', '") + LogAction::Operate
+         + u("', '") + kServerBackupLogText + u("/srv/备份/old')"));
+    EXPECT_EQ(LastServerBackup(&error), QDateTime(QDate(2026, 12, 29), QTime(9, 30)));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    // A log the connection cannot read is a failure, not "never".
+    exec(u("DROP TABLE log"));
+    EXPECT_EQ(LastServerBackup(&error), std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+QM58_BOTH_KINDS(ServerBackupReadTest);

@@ -61,8 +61,11 @@ bool BackupRunner::StartDaily(const Done& done)
 {
     // A server agency is backed up on the server; its workstations show when that last worked.
     if (IsServerAgency(SharedDb().databasePath)) {
-        if (MainWindow* main = MainWindow::Instance())
-            main->StatusPane(1)->setText(ServerBackupStatus(LastServerBackup(), QDateTime::currentDateTime()));
+        if (MainWindow* main = MainWindow::Instance()) {
+            QString error;
+            const std::optional<QDateTime> last = LastServerBackup(&error);
+            main->StatusPane(1)->setText(ServerBackupStatus(last, QDateTime::currentDateTime(), error));
+        }
         return false;
     }
     return start(true, done);
