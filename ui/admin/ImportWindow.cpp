@@ -290,14 +290,20 @@ void ImportWindow::showResult(const ImportResult& result)
     SetLabelText(status_, result.message);
 }
 
-void ImportWindow::Check()
+const ReadSheet* ImportWindow::readySheet()
 {
     const ReadSheet* s = sheet();
     if (!s) {
         Messages::Show(this, Messages::HintTitle(), QStringLiteral("请先选择要导入的文件！"));
-        return;
+        return nullptr;
     }
-    if (!allowed())
+    return allowed() ? s : nullptr;
+}
+
+void ImportWindow::Check()
+{
+    const ReadSheet* s = readySheet();
+    if (!s)
         return;
     setBusy(true);
     const ImportResult result = CheckImport(*s, plan(), progress());
@@ -307,12 +313,8 @@ void ImportWindow::Check()
 
 void ImportWindow::Import()
 {
-    const ReadSheet* s = sheet();
-    if (!s) {
-        Messages::Show(this, Messages::HintTitle(), QStringLiteral("请先选择要导入的文件！"));
-        return;
-    }
-    if (!allowed())
+    const ReadSheet* s = readySheet();
+    if (!s)
         return;
     setBusy(true);
     const ImportResult result = RunImport(*s, plan(), progress());

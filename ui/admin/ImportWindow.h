@@ -46,6 +46,8 @@ private:
     ImportKind kind() const;
     ImportPlan plan() const;
     const ReadSheet* sheet() const;
+    // The sheet to check or import: none (and said why) without a file or the permission.
+    const ReadSheet* readySheet();
     void chooseFile();
     void fillSheets();
     void fillMapping();
