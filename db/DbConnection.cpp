@@ -175,12 +175,7 @@ int DbConnection::WaitLeftMilliseconds()
 DbConnection::WriteWait::WriteWait(DbConnection& connection) : connection_(&connection)
 {
     // SQLite waits for the file in its busy handler (waitForFile), which reads the bound itself.
-    if (connection.Kind() != DbKind::Fdb || !connection.IsOpen())
-        return;
-    const QVariant handle = connection.Database().driver()->handle();
-    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(std::uint32_t)))
-        return;
-    const std::uint32_t attachment = *static_cast<const std::uint32_t*>(handle.constData());
+    const std::uint32_t attachment = connection.FirebirdAttachment();
     if (!attachment)
         return;
     if (!connection.watchdog_)
@@ -203,6 +198,16 @@ DbConnection::WriteWait::~WriteWait()
 QSqlDatabase DbConnection::Database() const
 {
     return QSqlDatabase::database(name_, false);
+}
+
+std::uint32_t DbConnection::FirebirdAttachment() const
+{
+    if (Kind() != DbKind::Fdb || !IsOpen())
+        return 0;
+    const QVariant handle = Database().driver()->handle();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(std::uint32_t)))
+        return 0;
+    return *static_cast<const std::uint32_t*>(handle.constData());
 }
 
 bool DbConnection::Open(const QString& connectionText)

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <cstdint>
 #include <memory>
 #include "db/EngineText.h"
 #include "db/SqlDialect.h"
@@ -48,6 +49,9 @@ public:
     const SqlDialect& Dialect() const { return dialect_; }
     DbKind Kind() const { return dialect_.Kind(); }
     QSqlDatabase Database() const;
+    // The engine's handle of a server-kind attachment (0 on the desktop kind or when closed), for
+    // what the Qt driver does not offer: cancelling a statement, a transaction of our own terms.
+    std::uint32_t FirebirdAttachment() const;
     QString Path() const { return path_; }
     // The statement as the engine will run it (the desktop dialect rewritten for SQLite).
     QString Translate(const QString& sql) const;

@@ -4,6 +4,11 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <ibase.h>
+
+#include <algorithm>
+#include <initializer_list>
+
 #include "db/DbConnection.h"
 #include "db/EngineText.h"
 
@@ -14,6 +19,18 @@ const char kClaimsTable[] =
     "    nr VARCHAR(80) NOT NULL PRIMARY KEY,\n"
     "    claimed TIMESTAMP DEFAULT CURRENT_TIMESTAMP\n"
     ")";
+
+// Whether an engine error (its status vector) names one of `codes`, at any depth.
+bool anyOf(const ISC_STATUS* status, std::initializer_list<ISC_STATUS> codes)
+{
+    for (const ISC_STATUS* at = status; *at != isc_arg_end;) {
+        const ISC_STATUS type = at[0];
+        if (type == isc_arg_gds && std::find(codes.begin(), codes.end(), at[1]) != codes.end())
+            return true;
+        at += type == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
 
 bool serverKind(DbConnection& connection)
 {
@@ -26,22 +43,39 @@ NumberClaim ClaimRecordNumber(DbConnection& connection, const QString& table, co
 {
     if (!serverKind(connection))
         return NumberClaim::Unavailable;
+    isc_db_handle attachment = connection.FirebirdAttachment();
+    if (!attachment)
+        return NumberClaim::Unavailable;
+    // The claim is a transaction of its own beside the caller's, committed at once, and it never
+    // waits: two workstations inserting the same claim at the same moment each find the other's
+    // uncommitted key, and a waiting insert would wait on the other until the engine's deadlock
+    // scan (seconds later) picks a victim. Without waiting both give the number up and move on;
+    // a number neither gets is only a gap.
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle transaction = 0;
+    if (isc_start_transaction(status, &transaction, 1, &attachment, short(sizeof tpb), tpb))
+        return NumberClaim::Unavailable;
     // Hold, viewing and follow-up numbers share their form ("1001-2024…"), so the claim names
-    // the table too. The autonomous transaction commits the claim (or its refusal) at once.
-    const QString key = SqlQuoted(table + QLatin1Char(':') + number);
-    const QString sql = QStringLiteral(
-                            "EXECUTE BLOCK RETURNS (claimed INTEGER) AS BEGIN claimed = 0; "
-                            "IN AUTONOMOUS TRANSACTION DO BEGIN "
-                            "INSERT INTO qm58_claims (nr) VALUES (")
-        + key
-        + QStringLiteral("); claimed = 1; "
-                         "WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO claimed = 0; "
-                         "END SUSPEND; END");
-    QSqlQuery q(connection.Database());
-    const DbConnection::WriteWait wait(connection);
-    if (!q.exec(sql) || !q.next())
-        return NumberClaim::Unavailable;   // no claims table (yet): the insert itself decides
-    return q.value(0).toInt() == 1 ? NumberClaim::Claimed : NumberClaim::Taken;
+    // the table too.
+    const QByteArray sql = (QStringLiteral("INSERT INTO qm58_claims (nr) VALUES (")
+                            + SqlQuoted(table + QLatin1Char(':') + number) + QLatin1Char(')'))
+                               .toUtf8();
+    if (isc_dsql_execute_immediate(status, &attachment, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
+        const bool taken = anyOf(status, {isc_unique_key_violation, isc_no_dup, isc_lock_conflict, isc_deadlock,
+                                          isc_update_conflict});
+        ISC_STATUS_ARRAY ignored{};
+        isc_rollback_transaction(ignored, &transaction);
+        // Anything else (no claims table yet, a lost connection): the insert itself decides.
+        return taken ? NumberClaim::Taken : NumberClaim::Unavailable;
+    }
+    if (isc_commit_transaction(status, &transaction)) {
+        ISC_STATUS_ARRAY ignored{};
+        isc_rollback_transaction(ignored, &transaction);
+        return NumberClaim::Unavailable;
+    }
+    return NumberClaim::Claimed;
 }
 
 QStringList NumberClaimStatements(DbKind kind)

@@ -5,10 +5,9 @@
 // into the record's table makes the second wait for the first one's whole transaction (the
 // key is held until it commits) and then fail on it; with several workstations such waits
 // chain up and even cycle (a new listing holds its building's number while it waits for its
-// own). So on the server kind a number is first claimed in table qm58_claims by an autonomous
-// transaction that commits at once: a claim never waits longer than another claim's single
-// insert, and a number claimed by someone else is seen at once, so the next suffix is taken
-// without any wait. The desktop kind writes one transaction at a time (the file is the lock)
+// own). So on the server kind a number is first claimed in table qm58_claims by a transaction
+// of its own that commits at once and never waits: a number claimed by someone else, or being
+// claimed at this moment, is given up at once and the next suffix taken. The desktop kind writes one transaction at a time (the file is the lock)
 // and needs no claims.
 #include <QString>
 #include <QStringList>

@@ -159,6 +159,28 @@ TEST_P(SharedDatabaseTest, ANumberClaimedByAnotherWorkstationIsPassedWithoutWait
     EXPECT_EQ(ClaimRecordNumber(conn(), QStringLiteral("lpxx"), QStringLiteral("LP20240506140302-2")), NumberClaim::Taken);
 }
 
+
+TEST_P(SharedDatabaseTest, ANumberBeingClaimedAtThisMomentIsGivenUpWithoutWaiting)
+{
+    if (isMdb())
+        GTEST_SKIP() << "the desktop kind claims no numbers";
+    DbConnection::SetLockWaitMilliseconds(3000);
+    SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
+    // Another workstation's claim of this second's number is not committed yet: two claims
+    // inserted at the same moment each find the other's key like this.
+    ASSERT_TRUE(other_.BeginTrans());
+    otherExec(QStringLiteral("INSERT INTO qm58_claims (nr) VALUES ('lpxx:LP20240506140302')"));
+
+    EXPECT_EQ(ClaimRecordNumber(conn(), QStringLiteral("lpxx"), QStringLiteral("LP20240506140302")), NumberClaim::Taken);
+    DbConnection::StartOperatorAction();
+    const RecordOutcome o = AddBuilding(Building(QStringLiteral("阳光花园"), QStringLiteral("人民路1号")), false);
+    DbConnection::EndOperatorAction();
+    ASSERT_TRUE(o.Done()) << o.message.toStdString();
+    EXPECT_EQ(o.id, QStringLiteral("LP20240506140302-2"));
+    // The save's own claim was committed on its own.
+    ASSERT_TRUE(other_.RollbackTrans());
+    EXPECT_EQ(ClaimRecordNumber(conn(), QStringLiteral("lpxx"), QStringLiteral("LP20240506140302-2")), NumberClaim::Taken);
+}
 TEST_P(SharedDatabaseTest, NumberStoredMeanwhileByAnotherWorkstationTakesTheNextSuffix)
 {
     if (isMdb())
