@@ -35,9 +35,18 @@ NumberPrefix defaultPrefix(RecordKind kind)
     return NumberPrefix{DefaultNumberPrefix(kind), byOperator};
 }
 
+// Numbers of one table's current second that were found free (and claimed, on the server
+// kind) together, handed out one by one before the engine is asked again.
+struct Reserve {
+    QString base;
+    QStringList numbers;
+    int asks = 0;   // how often the engine was asked in this second: each ask takes twice as many
+};
+
 struct NumberingState {
     std::array<NumberPrefix, kAllKinds.size()> prefixes;
-    QSet<QString> handedOut;   // every number given in this run
+    QSet<QString> handedOut;   // every number given, reserved or passed as taken in this run
+    QHash<QString, Reserve> reserved;   // by table
     // Per base number, the suffix after the highest one handed out: every lower one is handed
     // out or was stored when it was passed, so a second's thousandth number costs no more than
     // its first (an import makes thousands in one second).
@@ -109,31 +118,13 @@ QList<std::pair<QString, int>> nextCandidates(const QString& base, int count)
     return out;
 }
 
-// Hands out the first candidate `taken` does not refuse; the ones before it were stored.
-template <typename Taken>
-std::optional<QString> handOut(const QString& base, const QList<std::pair<QString, int>>& candidates, Taken taken)
+// Remembers a candidate as given or passed in this run, so it is not offered again.
+void pass(const QString& base, const std::pair<QString, int>& candidate)
 {
     NumberingState& state = numbering();
-    for (const auto& [candidate, n] : candidates) {
-        if (taken(candidate))
-            continue;
-        state.handedOut.insert(candidate);
-        if (n > 0)
-            state.nextSuffix[base] = std::max(state.nextSuffix.value(base, 2), n + 1);
-        return candidate;
-    }
-    if (!candidates.isEmpty() && candidates.last().second > 0)
-        state.nextSuffix[base] = std::max(state.nextSuffix.value(base, 2), candidates.last().second + 1);
-    return std::nullopt;
-}
-
-// The first of base, base-2, base-3, ... that is not taken; remembered as handed out.
-template <typename Taken>
-QString firstFree(const QString& base, Taken taken)
-{
-    for (;;)
-        if (const auto number = handOut(base, nextCandidates(base, 16), taken))
-            return *number;
+    state.handedOut.insert(candidate.first);
+    if (candidate.second > 0)
+        state.nextSuffix[base] = std::max(state.nextSuffix.value(base, 2), candidate.second + 1);
 }
 
 }  // namespace
@@ -258,7 +249,10 @@ QString NumberStamp()
 
 QString NewRecordNumber(RecordKind kind)
 {
-    return firstFree(baseNumber(kind), [](const QString&) { return false; });
+    const QString base = baseNumber(kind);
+    const auto candidate = nextCandidates(base, 1).constFirst();
+    pass(base, candidate);
+    return candidate.first;
 }
 
 QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString& keyColumn)
@@ -266,21 +260,34 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
     if (!isIdentifier(table) || !isIdentifier(keyColumn))
         return NewRecordNumber(kind);
     const QString base = baseNumber(kind);
-    // A few numbers at a time are asked about, from where this run stopped handing them out;
-    // on the server kind each free one is claimed before it is handed out, so workstations
-    // numbering in the same second pass each other's numbers without waiting on an insert.
-    for (;;) {
-        const QList<std::pair<QString, int>> candidates = nextCandidates(base, 16);
+    NumberingState& state = numbering();
+    Reserve& reserve = state.reserved[table];
+    if (reserve.base != base)
+        reserve = Reserve{base, {}};   // a second gone by: what was left of it is only a gap
+    while (reserve.numbers.isEmpty()) {
+        // The first number of a second is asked about alone (a window saves one record). More
+        // numbers in the same second mean a run (an import makes thousands): each ask takes
+        // twice as many as the one before, up to 16, from where the run stopped, and claims them
+        // with one commit. On the server kind each is claimed before it is handed out, so
+        // workstations numbering in the same second pass each other's numbers without waiting
+        // on an insert; what a second leaves unused is a gap.
+        const QList<std::pair<QString, int>> candidates = nextCandidates(base, 1 << std::min(reserve.asks++, 4));
         QStringList names;
-        for (const auto& candidate : candidates)
+        for (const auto& candidate : candidates) {
             names << candidate.first;
+            pass(base, candidate);
+        }
         const QSet<QString> stored = storedAmong(table, keyColumn, names);
-        if (const auto number = handOut(base, candidates, [&](const QString& c) {
-                return stored.contains(c)
-                    || ClaimRecordNumber(SharedDb().connection, table, c) == NumberClaim::Taken;
-            }))
-            return *number;
+        QStringList free;
+        for (const QString& name : names)
+            if (!stored.contains(name))
+                free << name;
+        const QList<NumberClaim> claims = ClaimRecordNumbers(SharedDb().connection, table, free);
+        for (qsizetype i = 0; i < free.size(); ++i)
+            if (claims.value(i) != NumberClaim::Taken)
+                reserve.numbers << free[i];
     }
+    return reserve.numbers.takeFirst();
 }
 
 void ResetRecordNumbering()
@@ -288,5 +295,6 @@ void ResetRecordNumbering()
     NumberingState& state = numbering();
     state.resetPrefixes();
     state.handedOut.clear();
+    state.reserved.clear();
     state.nextSuffix.clear();
 }

@@ -200,6 +200,31 @@ QSqlDatabase DbConnection::Database() const
     return QSqlDatabase::database(name_, false);
 }
 
+QSqlQuery* DbConnection::PreparedInTransaction(const QString& sql)
+{
+    if (!inTransaction_)
+        return nullptr;
+    if (const auto hit = prepared_.find(sql); hit != prepared_.end())
+        return hit->second.get();
+    // A handful of shapes is what one transaction repeats; anything beyond is prepared per use.
+    constexpr std::size_t kKept = 32;
+    if (prepared_.size() >= kKept)
+        return nullptr;
+    auto q = std::make_unique<QSqlQuery>(Database());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        return nullptr;
+    return prepared_.emplace(sql, std::move(q)).first->second.get();
+}
+
+void DbConnection::releasePrepared()
+{
+    // Before the transaction ends: an engine may not end it under a statement still open.
+    for (auto& [sql, q] : prepared_)
+        q->finish();
+    prepared_.clear();
+}
+
 std::uint32_t DbConnection::FirebirdAttachment() const
 {
     if (Kind() != DbKind::Fdb || !IsOpen())
@@ -325,6 +350,7 @@ bool DbConnection::Close()
         lost_ = false;
         return true;
     }
+    prepared_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (inTransaction_ && !lost_)
@@ -404,6 +430,7 @@ bool DbConnection::BeginTrans()
         lastError_ = QStringLiteral("事务已经开始");
         return false;
     }
+    prepared_.clear();   // left by a transaction that ended with its connection
     QSqlDatabase db = Database();
     if (dialect_.Kind() == DbKind::Mdb) {
         // Takes the file's write lock at once (waiting at most the bound for it): a deferred
@@ -429,6 +456,7 @@ bool DbConnection::CommitTrans()
         lastError_ = QStringLiteral("没有进行中的事务");
         return false;
     }
+    releasePrepared();
     QSqlDatabase db = Database();
     if (!db.commit()) {
         lastError_ = ErrorText(db.lastError());
@@ -448,6 +476,7 @@ bool DbConnection::RollbackTrans()
         lastError_ = QStringLiteral("没有进行中的事务");
         return false;
     }
+    releasePrepared();
     QSqlDatabase db = Database();
     inTransaction_ = false;
     if (!db.rollback()) {

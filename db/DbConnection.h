@@ -2,10 +2,12 @@
 // One database connection, opened by a connection text of either kind.
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include "db/EngineText.h"
 #include "db/SqlDialect.h"
 
@@ -52,6 +54,11 @@ public:
     // The engine's handle of a server-kind attachment (0 on the desktop kind or when closed), for
     // what the Qt driver does not offer: cancelling a statement, a transaction of our own terms.
     std::uint32_t FirebirdAttachment() const;
+    // The statement `sql` prepared once for the transaction in progress and handed out again for
+    // each later use in it (a run of inserts of the same shape is parsed once); nullptr outside a
+    // transaction or when the engine refused the text, and the caller prepares its own. Bind by
+    // position; the statements are let go when the transaction ends.
+    QSqlQuery* PreparedInTransaction(const QString& sql);
     QString Path() const { return path_; }
     // The statement as the engine will run it (the desktop dialect rewritten for SQLite).
     QString Translate(const QString& sql) const;
@@ -108,6 +115,8 @@ private:
     int timeoutSeconds_ = 15;
     QHash<QString, QStringList> keyCache_;
     QHash<QString, QStringList> columnCache_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    void releasePrepared();
     bool lost_ = false;
     QString lostText_;
     void* sqliteHandle_ = nullptr;

@@ -39,43 +39,56 @@ bool serverKind(DbConnection& connection)
 
 }  // namespace
 
-NumberClaim ClaimRecordNumber(DbConnection& connection, const QString& table, const QString& number)
+QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers)
 {
-    if (!serverKind(connection))
-        return NumberClaim::Unavailable;
+    const QList<NumberClaim> unavailable(numbers.size(), NumberClaim::Unavailable);
+    if (!serverKind(connection) || numbers.isEmpty())
+        return unavailable;
     isc_db_handle attachment = connection.FirebirdAttachment();
     if (!attachment)
-        return NumberClaim::Unavailable;
-    // The claim is a transaction of its own beside the caller's, committed at once, and it never
-    // waits: two workstations inserting the same claim at the same moment each find the other's
-    // uncommitted key, and a waiting insert would wait on the other until the engine's deadlock
-    // scan (seconds later) picks a victim. Without waiting both give the number up and move on;
-    // a number neither gets is only a gap.
+        return unavailable;
+    // The claims are a transaction of their own beside the caller's, committed at once, and it
+    // never waits: two workstations inserting the same claim at the same moment each find the
+    // other's uncommitted key, and a waiting insert would wait on the other until the engine's
+    // deadlock scan (seconds later) picks a victim. Without waiting both give the number up and
+    // move on; a number neither gets is only a gap. One commit for all of them: a run of numbers
+    // costs one write to disk, not one each.
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
     ISC_STATUS_ARRAY status{};
     isc_tr_handle transaction = 0;
     if (isc_start_transaction(status, &transaction, 1, &attachment, short(sizeof tpb), tpb))
-        return NumberClaim::Unavailable;
-    // Hold, viewing and follow-up numbers share their form ("1001-2024…"), so the claim names
-    // the table too.
-    const QByteArray sql = (QStringLiteral("INSERT INTO qm58_claims (nr) VALUES (")
-                            + SqlQuoted(table + QLatin1Char(':') + number) + QLatin1Char(')'))
-                               .toUtf8();
-    if (isc_dsql_execute_immediate(status, &attachment, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
-        const bool taken = anyOf(status, {isc_unique_key_violation, isc_no_dup, isc_lock_conflict, isc_deadlock,
-                                          isc_update_conflict});
-        ISC_STATUS_ARRAY ignored{};
-        isc_rollback_transaction(ignored, &transaction);
-        // Anything else (no claims table yet, a lost connection): the insert itself decides.
-        return taken ? NumberClaim::Taken : NumberClaim::Unavailable;
+        return unavailable;
+    QList<NumberClaim> claims;
+    for (const QString& number : numbers) {
+        // Hold, viewing and follow-up numbers share their form ("1001-2024…"), so the claim
+        // names the table too.
+        const QByteArray sql = (QStringLiteral("INSERT INTO qm58_claims (nr) VALUES (")
+                                + SqlQuoted(table + QLatin1Char(':') + number) + QLatin1Char(')'))
+                                   .toUtf8();
+        if (!isc_dsql_execute_immediate(status, &attachment, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
+            claims.append(NumberClaim::Claimed);
+        } else if (anyOf(status, {isc_unique_key_violation, isc_no_dup, isc_lock_conflict, isc_deadlock,
+                                  isc_update_conflict})) {
+            claims.append(NumberClaim::Taken);   // the failed insert is undone by itself
+        } else {
+            // Anything else (no claims table yet, a lost connection): the inserts themselves decide.
+            ISC_STATUS_ARRAY ignored{};
+            isc_rollback_transaction(ignored, &transaction);
+            return unavailable;
+        }
     }
     if (isc_commit_transaction(status, &transaction)) {
         ISC_STATUS_ARRAY ignored{};
         isc_rollback_transaction(ignored, &transaction);
-        return NumberClaim::Unavailable;
+        return unavailable;
     }
-    return NumberClaim::Claimed;
+    return claims;
+}
+
+NumberClaim ClaimRecordNumber(DbConnection& connection, const QString& table, const QString& number)
+{
+    return ClaimRecordNumbers(connection, table, {number}).constFirst();
 }
 
 QStringList NumberClaimStatements(DbKind kind)

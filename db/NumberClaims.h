@@ -25,6 +25,8 @@ enum class NumberClaim {
 // Claims `number` of `table` (the claim is committed on its own, whatever happens to the
 // caller's transaction).
 NumberClaim ClaimRecordNumber(DbConnection& connection, const QString& table, const QString& number);
+// Claims several at once, committed together: what became of each, in order.
+QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers);
 
 // The claims table of a new database of the kind (none on the desktop kind).
 QStringList NumberClaimStatements(DbKind kind);

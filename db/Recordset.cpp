@@ -845,11 +845,14 @@ bool Recordset::writeRow()
         const bool fb = conn_->Kind() == DbKind::Fdb;
         if (!keysGiven && fb && !keys_.isEmpty())
             sql += QStringLiteral(" RETURNING ") + keys_.join(QLatin1Char(','));
-        QSqlQuery q(db);
-        if (!q.prepare(sql))
-            return failed(q.lastError());
-        for (int c : cols)
-            q.addBindValue(edit_[c]);
+        // Inside a transaction the statement is kept for the next row of the same shape.
+        QSqlQuery own(db);
+        QSqlQuery* kept = conn_->PreparedInTransaction(sql);
+        if (!kept && !own.prepare(sql))
+            return failed(own.lastError());
+        QSqlQuery& q = kept ? *kept : own;
+        for (int i = 0; i < cols.size(); ++i)
+            q.bindValue(i, edit_[cols[i]]);
         if (!execWrite(q))
             return failed(q.lastError());
         // Read the stored row back so that defaults and generated keys are visible.
@@ -876,15 +879,19 @@ bool Recordset::writeRow()
             }
         }
         // Ends the statement's own transaction so that the row is visible to the next one.
-        q = QSqlQuery();
+        q.finish();
+        own = QSqlQuery();
         Row stored = edit_;
         if (!where.isEmpty()) {
-            QSqlQuery r(db);
-            r.setForwardOnly(true);
-            QStringList quotedNames = names_;
-            if (r.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quotedNames.join(QLatin1Char(',')), table_, where))) {
-                for (const QVariant& v : keyValues)
-                    r.addBindValue(v);
+            const QString readBack =
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names_.join(QLatin1Char(',')), table_, where);
+            QSqlQuery ownRead(db);
+            ownRead.setForwardOnly(true);
+            QSqlQuery* keptRead = conn_->PreparedInTransaction(readBack);
+            QSqlQuery& r = keptRead ? *keptRead : ownRead;
+            if (keptRead || r.prepare(readBack)) {
+                for (int i = 0; i < keyValues.size(); ++i)
+                    r.bindValue(i, keyValues[i]);
                 if (r.exec() && r.next())
                     for (int i = 0; i < names_.size(); ++i)
                         stored[i] = r.value(i);
