@@ -8,17 +8,17 @@ QString LogInfo(const QString& bracketText, const QString& recordText)
     return Session().OperatorId + bracketText + recordText;
 }
 
-QString LogInsertSql(const QString& action, const QString& info)
+QString LogInsertSql()
 {
-    const QString middle = QStringLiteral("', ") + Dialect().NowBare() + QStringLiteral(" ,'");
-    return QStringLiteral("INSERT INTO log (czy_id,log_data,log_name,log_info) VALUES ('")
-        + SqlEscape(Session().OperatorId) + middle + SqlEscape(action) + QStringLiteral("' , '")
-        + SqlEscape(info) + QStringLiteral("')");
+    return QStringLiteral("INSERT INTO log (czy_id,log_data,log_name,log_info) VALUES (?, ") + Dialect().NowBare()
+        + QStringLiteral(" ,? , ?)");
 }
 
 bool WriteLog(const QString& action, const QString& info)
 {
-    return ExecuteSql(LogInsertSql(action, info));
+    // Texts bound, not quoted into the statement: a run of writes (an import) prepares it once.
+    const auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
+    return SharedDb().connection.ExecuteBound(LogInsertSql(), {text(Session().OperatorId), text(action), text(info)});
 }
 
 bool PruneLog(const QDateTime& now)

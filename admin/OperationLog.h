@@ -38,8 +38,8 @@ inline const QString Security = QStringLiteral(" [安全提示] ");
 // log_info of a row: the logged-in operator's number, the bracketed text, the record's text.
 QString LogInfo(const QString& bracketText, const QString& recordText);
 
-// The INSERT that WriteLog runs (texts quoted).
-QString LogInsertSql(const QString& action, const QString& info);
+// The INSERT that WriteLog runs, the operator's number, the action and the text bound to it.
+QString LogInsertSql();
 
 // Writes one log row stamped with the database's current date-time. False (the engine's text
 // in SharedDb().connection.LastError()) when the row was not stored, so that a caller inside

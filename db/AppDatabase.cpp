@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "db/EngineText.h"
 
@@ -45,6 +46,46 @@ void EnsureConnected()
 bool ExecuteSql(const QString& sql)
 {
     return SharedDb().connection.Execute(sql);
+}
+
+std::optional<QVariantList> QueryFirstRow(const QString& sql, const QVariantList& values, QString* error)
+{
+    DbConnection& conn = SharedDb().connection;
+    if (!conn.IsOpen()) {
+        *error = conn.NotOpenText();
+        return std::nullopt;
+    }
+    const QString text = conn.Translate(sql);
+    QSqlQuery own(conn.Database());
+    own.setForwardOnly(true);
+    QSqlQuery* kept = conn.PreparedInTransaction(text);
+    if (!kept && !own.prepare(text)) {
+        *error = conn.ErrorText(own.lastError());
+        return std::nullopt;
+    }
+    QSqlQuery& q = kept ? *kept : own;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        *error = conn.ErrorText(q.lastError());
+        return std::nullopt;
+    }
+    QVariantList row;
+    if (q.next()) {
+        const int n = q.record().count();
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+    }
+    q.finish();
+    return row;
+}
+
+std::optional<bool> QueryHasRow(const QString& sql, const QVariantList& values, QString* error)
+{
+    const auto row = QueryFirstRow(sql, values, error);
+    if (!row)
+        return std::nullopt;
+    return !row->isEmpty();
 }
 
 std::optional<bool> QueryHasRow(const QString& sql, QString* error)

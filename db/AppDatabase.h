@@ -28,5 +28,11 @@ bool ExecuteSql(const QString& sql);
 // Whether the query returns a row on the shared connection; nullopt (with the engine's text
 // in *error) when it cannot run. Tests that an action makes before it writes.
 std::optional<bool> QueryHasRow(const QString& sql, QString* error);
+// The same with `values` bound to the statement's "?" in order (inside a transaction the
+// statement is prepared once for all its uses there).
+std::optional<bool> QueryHasRow(const QString& sql, const QVariantList& values, QString* error);
+// The first row of a bound query, nullopt (with the engine's text in *error) when it cannot
+// run; an empty row when there is none.
+std::optional<QVariantList> QueryFirstRow(const QString& sql, const QVariantList& values, QString* error);
 QString NumericCast(const QString& expr);
 QString DateLiteral(const QDateTime& t);

@@ -402,13 +402,16 @@ bool DbConnection::ExecuteBound(const QString& sql, const QVariantList& values, 
         lastError_ = NotOpenText();
         return false;
     }
-    QSqlQuery q(Database());
-    if (!q.prepare(Translate(sql))) {
-        lastError_ = ErrorText(q.lastError());
+    const QString text = Translate(sql);
+    QSqlQuery own(Database());
+    QSqlQuery* kept = PreparedInTransaction(text);
+    if (!kept && !own.prepare(text)) {
+        lastError_ = ErrorText(own.lastError());
         return false;
     }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
+    QSqlQuery& q = kept ? *kept : own;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
     const WriteWait wait(*this);
     if (!q.exec()) {
         lastError_ = ErrorText(q.lastError());
@@ -416,6 +419,7 @@ bool DbConnection::ExecuteBound(const QString& sql, const QVariantList& values, 
     }
     if (affected)
         *affected = q.numRowsAffected();
+    q.finish();
     lastError_.clear();
     return true;
 }

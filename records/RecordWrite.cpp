@@ -85,6 +85,22 @@ bool RecordWrite::RefuseIfFound(const QString& sql, const QString& message)
     return *found ? Refuse(message) : true;
 }
 
+bool RecordWrite::RefuseIfFound(const QString& sql, const QVariantList& values, const QString& message)
+{
+    if (!good())
+        return false;
+    // A text compares as its quoted form would: a null text is '' here, not NULL.
+    QVariantList texts = values;
+    for (QVariant& v : texts)
+        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+            v = QStringLiteral("");
+    QString error;
+    const auto found = QueryHasRow(sql, texts, &error);
+    if (!found)
+        return Fail(error);
+    return *found ? Refuse(message) : true;
+}
+
 bool RecordWrite::Insert(const QString& table, const QString& key, const QString& id, const Fields& fields,
                          const QString& takenMessage)
 {
@@ -195,6 +211,13 @@ bool RecordWrite::Execute(const QString& sql)
     if (!good())
         return false;
     return ExecuteSql(sql) || Fail(conn().LastError());
+}
+
+bool RecordWrite::ExecuteBound(const QString& sql, const QVariantList& values)
+{
+    if (!good())
+        return false;
+    return conn().ExecuteBound(sql, values) || Fail(conn().LastError());
 }
 
 bool RecordWrite::ExecuteOnRow(const QString& sql, const QString& noneMessage, const QString& lostMessage)

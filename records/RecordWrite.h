@@ -33,6 +33,9 @@ public:
     bool Begin();
     // Refuses with `message` when the query returns a row.
     bool RefuseIfFound(const QString& sql, const QString& message);
+    // The same with `values` bound to the query's "?" in order (prepared once per transaction);
+    // a null text is bound as '' as its quoted form would read.
+    bool RefuseIfFound(const QString& sql, const QVariantList& values, const QString& message);
     // Adds the row of `table` whose key column `key` is `id`: `fields` sets the other columns.
     // When another workstation stored the same key meanwhile, the action is refused with
     // `takenMessage` (a failure with the engine's text when it is empty).
@@ -57,6 +60,8 @@ public:
     bool StampNow(const QString& table, const QString& column, const QString& key, const QString& id);
     // Runs one INSERT/UPDATE/DELETE.
     bool Execute(const QString& sql);
+    // The same with `values` bound to the statement's "?" in order (prepared once per transaction).
+    bool ExecuteBound(const QString& sql, const QVariantList& values);
     // Runs one "UPDATE <table> SET … WHERE <condition>" whose condition says the row is still as
     // the action expects it (a hold still open, a listing still on offer); refused with
     // `noneMessage` when it changed no row. When another workstation changed the row first

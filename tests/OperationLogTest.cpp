@@ -50,10 +50,9 @@ TEST_P(OperationLogTest, AddingACustomerWritesOneRowWithTheStatementGiven)
 {
     const QString info = LogInfo(LogText::AddCustomer, QStringLiteral("张三"));
     EXPECT_EQ(info, QStringLiteral("1001 [添加新客户] 张三"));
-    EXPECT_EQ(LogInsertSql(LogAction::Add, info),
-              QStringLiteral("INSERT INTO log (czy_id,log_data,log_name,log_info) VALUES ('1001")
-                  + (isMdb() ? QStringLiteral("', now ,'") : QStringLiteral("', current_timestamp ,'"))
-                  + QStringLiteral("添加' , '1001 [添加新客户] 张三')"));
+    EXPECT_EQ(LogInsertSql(), QStringLiteral("INSERT INTO log (czy_id,log_data,log_name,log_info) VALUES (?, ")
+                                  + (isMdb() ? QStringLiteral("now") : QStringLiteral("current_timestamp"))
+                                  + QStringLiteral(" ,? , ?)"));
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     ASSERT_TRUE(WriteLog(LogAction::Add, info)) << conn().LastError().toStdString();

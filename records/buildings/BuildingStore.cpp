@@ -91,11 +91,13 @@ RecordOutcome AddBuilding(const BuildingRecord& record, bool selfNumbered)
     // Tested inside the transaction, so the test and the insert see the same buildings. A
     // generated number is not part of it: when another workstation took it, the insert takes
     // the next one instead of calling the building a duplicate.
-    QString duplicateSql = QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
-        + QStringLiteral(" or lp_address=") + SqlQuoted(record.address);
-    if (selfNumbered)
-        duplicateSql += QStringLiteral(" or lp_id=") + SqlQuoted(record.id);
-    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, BuildingText::Duplicate))
+    QString duplicateSql = QStringLiteral("SELECT * FROM lpxx  where lp_name=? or lp_address=?");
+    QVariantList values{record.name, record.address};
+    if (selfNumbered) {
+        duplicateSql += QStringLiteral(" or lp_id=?");
+        values << record.id;
+    }
+    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, values, BuildingText::Duplicate))
         return w.Outcome();
     const auto fields = [&](Recordset& rs) {
         return setEditableFields(rs, record) && rs.SetField(QStringLiteral("lp_czy"), Session().OperatorId);
@@ -195,9 +197,8 @@ RecordOutcome AddListingBuilding(const BuildingRecord& record)
     RecordWrite w(RecordText::SaveFailed);
     // The number is generated, so it is not part of the duplicate test (see AddBuilding).
     if (!w.Begin()
-        || !w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=") + SqlQuoted(record.name)
-                                + QStringLiteral(" or lp_address=") + SqlQuoted(record.address),
-                            BuildingText::ListingDuplicate))
+        || !w.RefuseIfFound(QStringLiteral("SELECT * FROM lpxx  where lp_name=? or lp_address=?"),
+                            {record.name, record.address}, BuildingText::ListingDuplicate))
         return w.Outcome();
     const QString id = w.InsertNumbered(kTable, kKey, RecordKind::Building, [&](Recordset& rs) {
         const QDate day = record.date.date();

@@ -142,10 +142,13 @@ RecordOutcome AddCustomer(const CustomerRecord& record, bool selfNumbered)
     // Tested inside the transaction, so the test and the insert see the same customers. A
     // generated number is not part of it: when another workstation took it, the insert takes
     // the next one instead of calling the customer a duplicate.
-    QString duplicateSql = QStringLiteral("SELECT * FROM khxx  where kh_name=") + SqlQuoted(record.name);
-    if (selfNumbered)
-        duplicateSql += QStringLiteral(" or kh_id=") + SqlQuoted(record.id);
-    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, CustomerText::Duplicate))
+    QString duplicateSql = QStringLiteral("SELECT * FROM khxx  where kh_name=?");
+    QVariantList values{record.name};
+    if (selfNumbered) {
+        duplicateSql += QStringLiteral(" or kh_id=?");
+        values << record.id;
+    }
+    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, values, CustomerText::Duplicate))
         return w.Outcome();
     const auto fields = [&](Recordset& rs) {
         return setEditableFields(rs, record) && rs.SetField(QStringLiteral("kh_wcjd"), CustomerCompletion::Open)

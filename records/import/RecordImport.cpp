@@ -19,6 +19,12 @@ namespace {
 
 const QString kSavepoint = QStringLiteral("qm58_import_row");
 
+// Sets, releases or goes back to the row's savepoint; prepared once for the whole run.
+bool savepoint(const QString& verb)
+{
+    return SharedDb().connection.ExecuteBound(verb + kSavepoint, {});
+}
+
 bool isEmptyRow(const QStringList& cells)
 {
     return std::all_of(cells.begin(), cells.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
@@ -226,7 +232,7 @@ ImportResult run(const ReadSheet& sheet, const ImportPlan& plan, const ImportPro
                                     unreadable});
             continue;
         }
-        if (!ExecuteSql(QStringLiteral("SAVEPOINT ") + kSavepoint)) {
+        if (!savepoint(QStringLiteral("SAVEPOINT "))) {
             result.message = RecordText::SaveFailed + SharedDb().connection.LastError();
             return result;
         }
@@ -234,7 +240,7 @@ ImportResult run(const ReadSheet& sheet, const ImportPlan& plan, const ImportPro
         added.kind = plan.kind;
         const RecordOutcome outcome = addRow(plan, row, parties, added);
         if (outcome.Done()) {
-            if (!ExecuteSql(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint)) {
+            if (!savepoint(QStringLiteral("RELEASE SAVEPOINT "))) {
                 result.message = RecordText::SaveFailed + SharedDb().connection.LastError();
                 return result;
             }
@@ -244,7 +250,7 @@ ImportResult run(const ReadSheet& sheet, const ImportPlan& plan, const ImportPro
             result.batch.listings += added.listings;
             result.batch.customers += added.customers;
         } else {
-            if (!ExecuteSql(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint)) {
+            if (!savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT "))) {
                 result.message = RecordText::SaveFailed + SharedDb().connection.LastError();
                 return result;
             }

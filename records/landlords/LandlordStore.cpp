@@ -63,10 +63,13 @@ RecordOutcome AddLandlord(const LandlordRecord& record, bool selfNumbered)
     // Tested inside the transaction, so the test and the insert see the same landlords. A
     // generated number is not part of it: when another workstation took it, the insert takes
     // the next one instead of calling the landlord a duplicate.
-    QString duplicateSql = QStringLiteral("SELECT * FROM fdxx  where fd_name=") + SqlQuoted(record.name);
-    if (selfNumbered)
-        duplicateSql += QStringLiteral(" or fd_id=") + SqlQuoted(record.id);
-    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, LandlordText::Duplicate))
+    QString duplicateSql = QStringLiteral("SELECT * FROM fdxx  where fd_name=?");
+    QVariantList values{record.name};
+    if (selfNumbered) {
+        duplicateSql += QStringLiteral(" or fd_id=?");
+        values << record.id;
+    }
+    if (!w.Begin() || !w.RefuseIfFound(duplicateSql, values, LandlordText::Duplicate))
         return w.Outcome();
     const auto fields = [&](Recordset& rs) {
         return setEditableFields(rs, record) && rs.SetField(QStringLiteral("fd_czy"), Session().OperatorId);
@@ -174,7 +177,7 @@ RecordOutcome AddListingLandlord(const LandlordRecord& record)
     RecordWrite w(RecordText::SaveFailed);
     // The number is generated, so it is not part of the duplicate test (see AddLandlord).
     if (!w.Begin()
-        || !w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx where fd_xldh=") + SqlQuoted(record.telephone),
+        || !w.RefuseIfFound(QStringLiteral("SELECT * FROM fdxx where fd_xldh=?"), {record.telephone},
                             LandlordText::ListingDuplicate))
         return w.Outcome();
     const QString id = w.InsertNumbered(kTable, kKey, RecordKind::Landlord, [&](Recordset& rs) {

@@ -222,19 +222,20 @@ RecordOutcome AddListing(const ListingRecord& record, bool selfNumbered, const Q
 
     // A generated number is not part of the duplicate test: when another workstation took it,
     // the insert takes the next one instead of calling the listing a duplicate.
-    QString duplicateSql = QStringLiteral("SELECT * FROM fyxx  where fy_name=") + SqlQuoted(record.name)
-                         + QStringLiteral(" or ( lp_id=") + SqlQuoted(buildingId) + QStringLiteral(" and fy_szld=")
-                         + SqlQuoted(record.block) + QStringLiteral(" and fy_szdy=") + SqlQuoted(record.unit)
-                         + QStringLiteral(" and fy_mphm=") + SqlQuoted(record.door) + QStringLiteral(" )");
-    if (selfNumbered)
-        duplicateSql += QStringLiteral(" or fy_id=") + SqlQuoted(record.id);
+    QString duplicateSql =
+        QStringLiteral("SELECT * FROM fyxx  where fy_name=? or ( lp_id=? and fy_szld=? and fy_szdy=? and fy_mphm=? )");
+    QVariantList duplicateValues{record.name, buildingId, record.block, record.unit, record.door};
+    if (selfNumbered) {
+        duplicateSql += QStringLiteral(" or fy_id=?");
+        duplicateValues << record.id;
+    }
     const auto fields = [&](Recordset& rs) {
         return rs.SetField(QStringLiteral("lp_id"), buildingId) && rs.SetField(QStringLiteral("fd_id"), landlordId)
             && writeColumns(rs, record) && rs.SetField(QStringLiteral("fy_czy"), Session().OperatorId);
     };
     QString id;
     const bool written =
-        w.RefuseIfFound(duplicateSql, ListingText::Duplicate)
+        w.RefuseIfFound(duplicateSql, duplicateValues, ListingText::Duplicate)
         && !(id = w.InsertNew(kTable, kKey, RecordKind::Listing, selfNumbered ? record.id : QString(), fields,
                               ListingText::Duplicate))
                 .isEmpty()

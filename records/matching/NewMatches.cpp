@@ -15,22 +15,25 @@ bool RecordListingMatches(RecordWrite& w, const QString& listingId, bool afresh)
     const QString id = SqlQuoted(listingId);
     ListingCriteria l;
     {
-        Recordset rs;
-        if (!rs.Open(QStringLiteral("SELECT fy_lx, fy_hxjg, fy_lc, fy_fjmj, fy_gpdj, fy_gpzj, fy_zljg FROM fyxx WHERE fy_id = ")
-                         + id + QStringLiteral(" and ") + StatusExclusionCondition(MatchExcludedStatuses()),
-                     SharedDb().connection))
-            return w.Fail(rs.LastError());
-        if (rs.IsEOF())
+        // Bound, so that a run of new listings (an import) prepares these once.
+        QString error;
+        const auto row = QueryFirstRow(
+            QStringLiteral("SELECT fy_lx, fy_hxjg, fy_lc, fy_fjmj, fy_gpdj, fy_gpzj, fy_zljg FROM fyxx WHERE fy_id = ? and ")
+                + StatusExclusionCondition(MatchExcludedStatuses()),
+            {listingId}, &error);
+        if (!row)
+            return w.Fail(error);
+        if (row->isEmpty())
             return true;
-        rs.MoveFirst();
-        const auto f = [&rs](int i) { return rs.GetText(i); };
+        const auto f = [&row](int i) { return ValueText(row->at(i)); };
         l = {f(0), f(1), f(2), f(3), f(4), f(5), f(6)};
     }
     const QString fits = CustomersForListingCondition(l);
-    const QString drop = afresh ? QStringLiteral("DELETE FROM xpxx WHERE fy_id = ") + id
-                                : QStringLiteral("DELETE FROM xpxx WHERE fy_id = ") + id
-            + QStringLiteral(" and kh_id NOT IN (SELECT kh_id FROM khxx WHERE ") + fits + QStringLiteral(")");
-    return w.Execute(drop)
+    const bool dropped = afresh ? w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {listingId})
+                                : w.Execute(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ") + id
+                                            + QStringLiteral(" and kh_id NOT IN (SELECT kh_id FROM khxx WHERE ") + fits
+                                            + QStringLiteral(")"));
+    return dropped
         && w.Execute(QStringLiteral("INSERT INTO xpxx (fy_id, kh_id) SELECT ") + id
                      + QStringLiteral(", kh_id FROM khxx WHERE ") + fits
                      + QStringLiteral(" and kh_id NOT IN (SELECT kh_id FROM xpxx WHERE fy_id = ") + id
