@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 #include "db/DbConnection.h"
 #include "db/Recordset.h"
@@ -70,14 +71,37 @@ void PagedRows::Clear()
     readError_.clear();
 }
 
+bool PagedRows::Open(DbConnection& connection, const QString& text, const QVariantList& values, QSqlError* error)
+{
+    return open(connection, text, &values, Counting::Now, error);
+}
+
 bool PagedRows::Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error)
+{
+    return open(connection, text, nullptr, counting, error);
+}
+
+bool PagedRows::open(DbConnection& connection, const QString& text, const QVariantList* values, Counting counting,
+                     QSqlError* error)
 {
     Clear();
     conn_ = &connection;
     text_ = text;
-    QSqlQuery q(connection.Database());
-    q.setForwardOnly(true);
-    if (!q.exec(text)) {
+    QSqlQuery own(connection.Database());
+    own.setForwardOnly(true);
+    QSqlQuery* kept = values ? connection.PreparedInTransaction(text) : nullptr;
+    QSqlQuery& q = kept ? *kept : own;
+    bool ran = false;
+    if (values) {
+        if (kept || q.prepare(text)) {
+            for (int i = 0; i < values->size(); ++i)
+                q.bindValue(i, values->at(i));
+            ran = q.exec();
+        }
+    } else {
+        ran = q.exec(text);
+    }
+    if (!ran) {
         *error = q.lastError();
         return false;
     }
@@ -97,8 +121,9 @@ bool PagedRows::Open(DbConnection& connection, const QString& text, Counting cou
             r[i] = ReadValue(q, i, padded_);
         first.append(std::move(r));
     };
-    const int firstRead = counting == Counting::Later ? std::min(kFirstRowsLater, gPageRows)
-                                                      : std::min(gSnapshotLimit, gPageRows);
+    const int firstRead = values                          ? std::numeric_limits<int>::max()
+                          : counting == Counting::Later ? std::min(kFirstRowsLater, gPageRows)
+                                                        : std::min(gSnapshotLimit, gPageRows);
     bool more = false;
     while (q.next()) {
         if (first.size() >= firstRead) {
@@ -133,7 +158,14 @@ bool PagedRows::Open(DbConnection& connection, const QString& text, Counting cou
     if (!more) {
         count_ = first.size();
         paged_ = false;
-        pages_.insert(0, std::move(first));
+        if (first.size() <= gPageRows) {
+            pages_.insert(0, std::move(first));
+            return true;
+        }
+        // A bound statement's rows, all read: kept by pages, none of them read again.
+        for (qint64 p = 0; p * gPageRows < first.size(); ++p)
+            pages_.insert(p, QVector<Row>(first.begin() + p * gPageRows,
+                                          first.begin() + std::min<qint64>(first.size(), (p + 1) * gPageRows)));
         return true;
     }
     paged_ = true;

@@ -42,6 +42,9 @@ public:
     // the engine's error in *error when the statement fails; a statement without rows gives true
     // with IsSelect() false.
     bool Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error);
+    // The same for a statement with `values` bound to its "?" (prepared once per transaction).
+    // Its rows are all read at once: a bound statement is a lookup, not a list to page through.
+    bool Open(DbConnection& connection, const QString& text, const QVariantList& values, QSqlError* error);
     bool IsSelect() const { return select_; }
     const QSqlRecord& Record() const { return record_; }
     const QVector<bool>& Padded() const { return padded_; }
@@ -82,6 +85,8 @@ public:
     static QString ReversedStatement(const QString& text, DbConnection& connection);
 
 private:
+    bool open(DbConnection& connection, const QString& text, const QVariantList* values, Counting counting,
+              QSqlError* error);
     void adoptFirst(QVector<Row> first);
 
     DbConnection* conn_ = nullptr;

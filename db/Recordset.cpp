@@ -274,17 +274,25 @@ bool Recordset::SetCount(qint64 count)
     return open_ && rows_.SetCount(count);
 }
 
-bool Recordset::openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting)
+bool Recordset::OpenBound(const QString& sql, const QVariantList& values, DbConnection& connection)
+{
+    return openText(sql, connection, {}, Counting::Now, &values);
+}
+
+bool Recordset::openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting,
+                         const QVariantList* values)
 {
     Close();
     conn_ = &connection;
     source_ = sql;
     filter_ = filter;
+    bound_ = values ? std::optional<QVariantList>(*values) : std::nullopt;
     if (!connection.IsOpen())
         return fail(connection.NotOpenText());
 
     QSqlError error;
-    if (!rows_.Open(connection, statementText(), counting, &error))
+    if (!(values ? rows_.Open(connection, statementText(), *values, &error)
+                 : rows_.Open(connection, statementText(), counting, &error)))
         return failed(error);
     if (!rows_.IsSelect()) {
         // A statement without rows leaves the record set closed, as it did before.
@@ -1088,8 +1096,9 @@ bool Recordset::SetFilter(const QString& filter)
     const QString source = source_;
     const QString table = table_;
     const QStringList keys = keys_;
+    const std::optional<QVariantList> bound = bound_;
     DbConnection& conn = *conn_;
-    if (!openText(source, conn, filter, Counting::Now))
+    if (!openText(source, conn, filter, Counting::Now, bound ? &*bound : nullptr))
         return false;
     table_ = table;
     keys_ = keys;

@@ -46,6 +46,9 @@ public:
     bool Open(const QString& source, DbConnection& connection, bool isSql = true);
     // Opens a full SQL statement; with Counting::Later a long result is not counted here.
     bool Open(const QString& source, DbConnection& connection, Counting counting);
+    // Opens a statement with `values` bound to its "?" in order, prepared once per transaction
+    // (a lookup run for every row of an import); its rows are read at once.
+    bool OpenBound(const QString& sql, const QVariantList& values, DbConnection& connection);
     // Whether the exact count of a result opened with Counting::Later is still to come.
     bool CountPending() const { return open_ && rows_.CountPending(); }
     // The count taken elsewhere (on another connection) for a pending result; false when none
@@ -143,7 +146,9 @@ private:
     bool failed(const QSqlError& error);
     bool execWrite(QSqlQuery& query);
     bool ok();
-    bool openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting);
+    bool openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting,
+                  const QVariantList* values = nullptr);
+    std::optional<QVariantList> bound_;   // the values of a statement opened with OpenBound
     QString statementText() const;
     const QVector<Row>* fetchPage(qint64 page) const;
     const Row* rowAt(qint64 index) const;

@@ -13,10 +13,11 @@ DbConnection& conn()
     return SharedDb().connection;
 }
 
-QString byKey(const QString& table, const QString& key, const QString& id)
+// Opens the row of `table` whose `key` is `id` (none when it is not stored).
+bool openByKey(Recordset& rs, DbConnection& connection, const QString& table, const QString& key, const QString& id)
 {
-    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral("  where ") + key + QLatin1Char('=')
-        + SqlQuoted(id);
+    return rs.OpenBound(QStringLiteral("SELECT * FROM ") + table + QStringLiteral("  where ") + key + QStringLiteral("=?"),
+                        {id.isNull() ? QStringLiteral("") : id}, connection);
 }
 
 // Why the connection could not be opened again.
@@ -148,7 +149,7 @@ RecordWrite::Attempt RecordWrite::insertRow(const QString& table, const QString&
                                             const Fields& fields)
 {
     Recordset rs;
-    if (!rs.Open(byKey(table, key, id), conn())) {
+    if (!openByKey(rs, conn(), table, key, id)) {
         attemptError_ = rs.LastError();
         return Attempt::Failed;
     }
@@ -172,7 +173,7 @@ bool RecordWrite::Change(const QString& table, const QString& key, const QString
     if (!good())
         return false;
     Recordset rs;
-    if (!rs.Open(byKey(table, key, id), conn()))
+    if (!openByKey(rs, conn(), table, key, id))
         return Fail(rs.LastError());
     if (rs.IsEOF())
         return Fail(RecordText::Gone(what, id));
