@@ -48,7 +48,12 @@ bool ExecuteSql(const QString& sql)
     return SharedDb().connection.Execute(sql);
 }
 
-std::optional<QVariantList> QueryFirstRow(const QString& sql, const QVariantList& values, QString* error)
+namespace {
+
+// Runs the bound query, and hands its first row (nullptr when there is none) to `read`.
+template <typename Read>
+auto firstRow(const QString& sql, const QVariantList& values, QString* error, Read read)
+    -> std::optional<decltype(read(static_cast<QSqlQuery*>(nullptr)))>
 {
     DbConnection& conn = SharedDb().connection;
     if (!conn.IsOpen()) {
@@ -70,22 +75,28 @@ std::optional<QVariantList> QueryFirstRow(const QString& sql, const QVariantList
         *error = conn.ErrorText(q.lastError());
         return std::nullopt;
     }
-    QVariantList row;
-    if (q.next()) {
-        const int n = q.record().count();
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-    }
+    auto result = read(q.next() ? &q : nullptr);
     q.finish();
-    return row;
+    return result;
+}
+
+}  // namespace
+
+std::optional<QVariantList> QueryFirstRow(const QString& sql, const QVariantList& values, QString* error)
+{
+    return firstRow(sql, values, error, [](QSqlQuery* q) {
+        QVariantList row;
+        if (q)
+            for (int i = 0, n = q->record().count(); i < n; ++i)
+                row << q->value(i);
+        return row;
+    });
 }
 
 std::optional<bool> QueryHasRow(const QString& sql, const QVariantList& values, QString* error)
 {
-    const auto row = QueryFirstRow(sql, values, error);
-    if (!row)
-        return std::nullopt;
-    return !row->isEmpty();
+    // Only whether there is a row: its values are not read.
+    return firstRow(sql, values, error, [](QSqlQuery* q) { return q != nullptr; });
 }
 
 std::optional<bool> QueryHasRow(const QString& sql, QString* error)
