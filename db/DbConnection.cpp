@@ -314,10 +314,10 @@ bool DbConnection::Open(const QString& connectionText)
             // a connection opened beside the window (a count, a page far down a list) starts warm.
             if (h)
                 sqlite3_exec(h, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-            // A long transaction (an import) keeps its changed pages in memory up to 32 MB, and the
-            // undo records of its statements and savepoints too, instead of writing them to files.
+            // The undo records of statements and savepoints are kept in memory, not written to
+            // temporary files (an import sets and releases a savepoint for every row).
             if (h)
-                sqlite3_exec(h, "PRAGMA cache_size=-32768; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+                sqlite3_exec(h, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
             if (h) {
                 sqlite3_create_function(h, "val", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sqliteVal, nullptr, nullptr);

@@ -23,6 +23,7 @@ void StatementWatchdog::Stop()
         thread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
+    sleepingUntil_ = std::chrono::steady_clock::time_point::max();
 }
 
 void StatementWatchdog::Arm(std::uint32_t attachment, int milliseconds)
@@ -35,7 +36,11 @@ void StatementWatchdog::Arm(std::uint32_t attachment, int milliseconds)
         deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         armed_ = true;
         fired_ = false;
-        ++generation_;
+        // The thread already sleeping until an earlier moment (the last statement's deadline)
+        // looks again then: only a thread asleep for longer needs waking. A run of short writes
+        // then costs no wake-up each.
+        if (deadline_ >= sleepingUntil_)
+            return;
     }
     wake_.notify_all();
 }
@@ -50,7 +55,6 @@ bool StatementWatchdog::Disarm()
         fired = fired_;
         fired_ = false;
         attachment = attachment_;
-        ++generation_;
     }
     if (fired) {
         // A cancel that arrived after the statement had ended would stay pending on the
@@ -68,14 +72,17 @@ void StatementWatchdog::run()
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
         if (!armed_) {
+            sleepingUntil_ = std::chrono::steady_clock::time_point::max();
             wake_.wait(lock, [this] { return stopping_ || armed_; });
             continue;
         }
-        const std::uint64_t generation = generation_;
-        const auto deadline = deadline_;
-        if (wake_.wait_until(lock, deadline, [&] { return stopping_ || generation_ != generation; }))
-            continue;   // disarmed, re-armed or stopping before the deadline
-        // Still the same statement, past its deadline. The lock is held while cancelling, so the
+        if (std::chrono::steady_clock::now() < deadline_) {
+            // Disarming does not wake this thread: it finds out at the deadline it slept to.
+            sleepingUntil_ = deadline_;
+            wake_.wait_until(lock, sleepingUntil_);
+            continue;
+        }
+        // Still armed past the statement's deadline. The lock is held while cancelling, so the
         // owner's Disarm (and the next statement) waits until the cancel has been sent.
         ISC_STATUS_ARRAY status;
         isc_db_handle handle = attachment_;

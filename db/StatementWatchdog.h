@@ -37,7 +37,8 @@ private:
     bool stopping_ = false;
     bool armed_ = false;
     bool fired_ = false;
-    std::uint64_t generation_ = 0;
     std::uint32_t attachment_ = 0;
     std::chrono::steady_clock::time_point deadline_;
+    // Until when the thread sleeps (max while it waits to be armed).
+    std::chrono::steady_clock::time_point sleepingUntil_ = std::chrono::steady_clock::time_point::max();
 };
