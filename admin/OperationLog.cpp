@@ -17,8 +17,8 @@ QString LogInsertSql()
 bool WriteLog(const QString& action, const QString& info)
 {
     // Texts bound, not quoted into the statement: a run of writes (an import) prepares it once.
-    const auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
-    return SharedDb().connection.ExecuteBound(LogInsertSql(), {text(Session().OperatorId), text(action), text(info)});
+    return SharedDb().connection.ExecuteBound(LogInsertSql(),
+                                              {BoundText(Session().OperatorId), BoundText(action), BoundText(info)});
 }
 
 bool PruneLog(const QDateTime& now)

@@ -20,7 +20,15 @@ void RegisterStartupSteps(StartupTasks& tasks)
         // Pictures of new listings whose save was cut off (a day's grace for saves under way).
         RemoveOrphanPictures();
     });
-    tasks.Register(QString::fromUtf8(StartupTasks::kReleaseLapsedHolds), [] { ReleaseLapsedHolds(); });
+    // On a connection of its own beside the window: a folder with many lapsed holds re-matches
+    // every listing it puts back on offer.
+    tasks.RegisterBackground(QString::fromUtf8(StartupTasks::kReleaseLapsedHolds), [] {
+        return [target = SharedDbTarget()] {
+            const ThreadDatabase database(target);
+            if (database.IsOpen())
+                ReleaseLapsedHolds();
+        };
+    });
     tasks.Register(QString::fromUtf8(StartupTasks::kLoadSettings), [] { LoadSettings(); });
     // The grid is part of the program itself: nothing to install.
     tasks.Register(QString::fromUtf8(StartupTasks::kGridAvailable), [] {});

@@ -15,7 +15,11 @@ QStringList StartupTasks::StandardOrder()
 }
 
 StartupTasks::StartupTasks() = default;
-StartupTasks::~StartupTasks() = default;
+
+StartupTasks::~StartupTasks()
+{
+    WaitForBackground();
+}
 
 StartupTasks& StartupTasks::Shared()
 {
@@ -28,6 +32,7 @@ void StartupTasks::Register(const QString& name, Step step)
     for (Entry& e : m_steps) {
         if (e.name == name) {
             e.step = std::move(step);
+            e.background = nullptr;
             e.ran = false;
             sort();
             return;
@@ -35,6 +40,14 @@ void StartupTasks::Register(const QString& name, Step step)
     }
     m_steps.push_back(Entry{name, std::move(step)});
     sort();
+}
+
+void StartupTasks::RegisterBackground(const QString& name, BackgroundStep prepare)
+{
+    Register(name, nullptr);
+    for (Entry& e : m_steps)
+        if (e.name == name)
+            e.background = std::move(prepare);
 }
 
 void StartupTasks::sort()
@@ -89,10 +102,21 @@ bool StartupTasks::runNext()
         m_steps[i].ran = true;
         const QString name = m_steps[i].name;
         Step step = m_steps[i].step;
+        const BackgroundStep background = m_steps[i].background;
         m_running = true;
         try {
-            if (step)
+            if (background) {
+                if (Step work = background())
+                    m_background.push_back(std::async(std::launch::async, [name, work = std::move(work)] {
+                        try {
+                            work();
+                        } catch (const std::exception& e) {
+                            qWarning("start-up step \"%s\" failed: %s", qPrintable(name), e.what());
+                        }
+                    }));
+            } else if (step) {
                 step();
+            }
         } catch (const std::exception& e) {
             // One failing step must not keep the others from running.
             qWarning("start-up step \"%s\" failed: %s", qPrintable(name), e.what());
@@ -108,15 +132,28 @@ void StartupTasks::Finish()
 {
     while (runNext()) {
     }
+    WaitForBackground();
+}
+
+void StartupTasks::WaitForBackground()
+{
+    for (std::future<void>& work : m_background)
+        if (work.valid())
+            work.wait();
+    m_background.clear();
 }
 
 bool StartupTasks::Finished() const
 {
-    return std::all_of(m_steps.begin(), m_steps.end(), [](const Entry& e) { return e.ran; });
+    return std::all_of(m_steps.begin(), m_steps.end(), [](const Entry& e) { return e.ran; })
+        && std::all_of(m_background.begin(), m_background.end(), [](const std::future<void>& work) {
+               return !work.valid() || work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+           });
 }
 
 void StartupTasks::Clear()
 {
+    WaitForBackground();
     m_context.reset();
     m_steps.clear();
     m_done.clear();

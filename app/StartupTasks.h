@@ -4,12 +4,14 @@
 //
 // The steps use the shared database connection, so they run on the window thread, one step
 // per pass of the event loop: the window stays usable while they run, and the connection is
-// never used from two threads. Code that needs a step's result before it might have run
+// never used from two threads. A background step's work runs on a thread and a connection of
+// its own (ThreadDatabase). Code that needs a step's result before it might have run
 // calls Finish(), which runs whatever is still pending at once.
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -41,14 +43,21 @@ public:
 
     // Adds (or replaces) the step of this name.
     void Register(const QString& name, Step step);
+    // A step whose work runs on a thread of its own: when its turn comes, `prepare` runs on the
+    // window thread and hands back the work (what it needs of the window thread's state taken
+    // then), and the next steps go on meanwhile. Finish() waits for it.
+    using BackgroundStep = std::function<Step()>;
+    void RegisterBackground(const QString& name, BackgroundStep prepare);
     // Names of the registered steps in the order they will run.
     QStringList Names() const;
 
     // Queues the steps on the event loop; returns at once. Does nothing after the first call.
     void Start();
-    // Runs every step that has not run yet, now, in order.
+    // Runs every step that has not run yet, now, in order, and waits for the background work.
     void Finish();
     bool Finished() const;
+    // Waits for the background work started so far (the program ends: before its connection).
+    void WaitForBackground();
     // Names of the steps that have run, in the order they ran.
     QStringList Done() const { return m_done; }
 
@@ -61,6 +70,7 @@ private:
         QString name;
         Step step;
         bool ran = false;
+        BackgroundStep background;
     };
     void sort();
     // Runs the next pending step; false when none is left.
@@ -68,6 +78,7 @@ private:
     void scheduleNext();
 
     std::vector<Entry> m_steps;
+    std::vector<std::future<void>> m_background;
     QStringList m_done;
     bool m_started = false;
     bool m_running = false;

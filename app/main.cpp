@@ -168,6 +168,7 @@ int main(int argc, char** argv)
     // The first start of a day copies both databases (on a thread of its own).
     BackupRunner::StartDaily();
     const int result = app.exec();
+    StartupTasks::Shared().WaitForBackground();   // a step's work on its own connection ends first
     BackupRunner::Wait();
     CloseSharedDb();
     return result;

@@ -6,12 +6,45 @@
 
 #include "db/EngineText.h"
 
+namespace {
+
+// The database of a thread that runs a ThreadDatabase (null: the program's own).
+thread_local AppDatabase* threadDb = nullptr;
+
+}  // namespace
+
 AppDatabase& SharedDb()
 {
+    if (threadDb)
+        return *threadDb;
     // Never destroyed: Qt's own list of connections may be gone by the time statics are torn
     // down. Whoever ends the program closes the connection first (CloseSharedDb).
     static AppDatabase* db = new AppDatabase;
     return *db;
+}
+
+DatabaseTarget SharedDbTarget()
+{
+    const AppDatabase& db = SharedDb();
+    return {db.databasePath, db.pictureDatabasePath, db.credentials};
+}
+
+ThreadDatabase::ThreadDatabase(const DatabaseTarget& target) : own_(new AppDatabase), previous_(threadDb)
+{
+    threadDb = own_;
+    ConnectSharedDb(target.databasePath, target.pictureDatabasePath, target.credentials);
+}
+
+ThreadDatabase::~ThreadDatabase()
+{
+    own_->connection.Close();
+    threadDb = previous_;
+    delete own_;
+}
+
+bool ThreadDatabase::IsOpen() const
+{
+    return own_->connection.IsOpen();
 }
 
 void CloseSharedDb()

@@ -20,6 +20,31 @@ inline const SqlDialect& Dialect() { return SharedDb().dialect; }
 
 // Closes the shared connection; called before the program ends.
 void CloseSharedDb();
+
+// What SharedDb() is connected to, for a worker thread to connect to the same database.
+struct DatabaseTarget {
+    QString databasePath;
+    QString pictureDatabasePath;
+    ServerCredentials credentials;
+};
+DatabaseTarget SharedDbTarget();
+
+// On a worker thread, for the life of this object: SharedDb() answers with a connection of the
+// thread's own to `target`, so the stores run there as they do on the window thread (a
+// connection belongs to the thread that opened it).
+class ThreadDatabase
+{
+public:
+    explicit ThreadDatabase(const DatabaseTarget& target);
+    ~ThreadDatabase();
+    ThreadDatabase(const ThreadDatabase&) = delete;
+    ThreadDatabase& operator=(const ThreadDatabase&) = delete;
+    bool IsOpen() const;
+
+private:
+    AppDatabase* own_;
+    AppDatabase* previous_;
+};
 // Opens the shared connection when it is closed (result not examined by callers).
 void EnsureConnected();
 // Runs one INSERT/UPDATE/DELETE on the shared connection; false (with the engine's text in

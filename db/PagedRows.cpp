@@ -158,14 +158,7 @@ bool PagedRows::open(DbConnection& connection, const QString& text, const QVaria
     if (!more) {
         count_ = first.size();
         paged_ = false;
-        if (first.size() <= gPageRows) {
-            pages_.insert(0, std::move(first));
-            return true;
-        }
-        // A bound statement's rows, all read: kept by pages, none of them read again.
-        for (qint64 p = 0; p * gPageRows < first.size(); ++p)
-            pages_.insert(p, QVector<Row>(first.begin() + p * gPageRows,
-                                          first.begin() + std::min<qint64>(first.size(), (p + 1) * gPageRows)));
+        pages_.insert(0, std::move(first));   // a result read whole is one page, however long
         return true;
     }
     paged_ = true;

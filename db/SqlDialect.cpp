@@ -117,6 +117,12 @@ QString SqlEscape(const QString& text)
     return out;
 }
 
+QString BoundText(const QString& text)
+{
+    const QString clean = CleanTypedText(text);
+    return clean.isNull() ? QStringLiteral("") : clean;
+}
+
 QString SqlQuoted(const QString& text)
 {
     return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');

@@ -67,6 +67,9 @@ private:
 QString SqlEscape(const QString& text);
 // The text between single quotes, escaped: 'it''s'.
 QString SqlQuoted(const QString& text);
+// A text to bind in place of its quoted literal, reading as the literal would: cleaned as
+// SqlEscape cleans it, and '' rather than NULL when empty.
+QString BoundText(const QString& text);
 // True when the text is a plain decimal number (optional sign, digits, one point).
 bool IsSqlNumber(const QString& text);
 

@@ -17,7 +17,7 @@ DbConnection& conn()
 bool openByKey(Recordset& rs, DbConnection& connection, const QString& table, const QString& key, const QString& id)
 {
     return rs.OpenBound(QStringLiteral("SELECT * FROM ") + table + QStringLiteral("  where ") + key + QStringLiteral("=?"),
-                        {id.isNull() ? QStringLiteral("") : id}, connection);
+                        {BoundText(id)}, connection);
 }
 
 // Why the connection could not be opened again.
@@ -90,11 +90,11 @@ bool RecordWrite::RefuseIfFound(const QString& sql, const QVariantList& values, 
 {
     if (!good())
         return false;
-    // A text compares as its quoted form would: a null text is '' here, not NULL.
+    // A text compares as its quoted form would (BoundText).
     QVariantList texts = values;
     for (QVariant& v : texts)
-        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
-            v = QStringLiteral("");
+        if (v.metaType().id() == QMetaType::QString)
+            v = BoundText(v.toString());
     QString error;
     const auto found = QueryHasRow(sql, texts, &error);
     if (!found)

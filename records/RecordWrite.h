@@ -34,7 +34,7 @@ public:
     // Refuses with `message` when the query returns a row.
     bool RefuseIfFound(const QString& sql, const QString& message);
     // The same with `values` bound to the query's "?" in order (prepared once per transaction);
-    // a null text is bound as '' as its quoted form would read.
+    // texts are bound as their quoted form would read (BoundText).
     bool RefuseIfFound(const QString& sql, const QVariantList& values, const QString& message);
     // Adds the row of `table` whose key column `key` is `id`: `fields` sets the other columns.
     // When another workstation stored the same key meanwhile, the action is refused with

@@ -1,12 +1,16 @@
 #include "app/StartupTasks.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -74,6 +78,37 @@ TEST_F(StartupTasksTest, FinishRunsWhatIsStillPendingAndAFailingStepDoesNotStopT
     EXPECT_EQ(tasks.Done(), StartupTasks::StandardOrder().mid(0, 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(ran.size(), 1);
+}
+
+TEST_F(StartupTasksTest, ABackgroundStepWorksOnAThreadOfItsOwnWhileTheNextStepsGoOn)
+{
+    QStringList ran;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread::id preparedOn, workedOn;
+    std::atomic<bool> worked{false};
+    tasks.RegisterBackground(StartupTasks::kReleaseLapsedHolds, [&] {
+        preparedOn = std::this_thread::get_id();
+        return [&, released] {
+            workedOn = std::this_thread::get_id();
+            released.wait();   // still working while the steps after it run
+            worked = true;
+        };
+    });
+    Add(StartupTasks::kLoadSettings, &ran);
+    tasks.Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!tasks.Done().contains(QString::fromLatin1(StartupTasks::kLoadSettings)) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ran, QStringList{StartupTasks::kLoadSettings});
+    EXPECT_FALSE(tasks.Finished()) << "the background work is not done yet";
+    EXPECT_EQ(preparedOn, std::this_thread::get_id());
+    release.set_value();
+    tasks.Finish();
+    EXPECT_TRUE(worked);
+    EXPECT_NE(workedOn, std::this_thread::get_id());
+    EXPECT_TRUE(tasks.Finished());
 }
 
 } // namespace

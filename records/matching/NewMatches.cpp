@@ -20,7 +20,7 @@ bool RecordListingMatches(RecordWrite& w, const QString& listingId, bool afresh)
         const auto row = QueryFirstRow(
             QStringLiteral("SELECT fy_lx, fy_hxjg, fy_lc, fy_fjmj, fy_gpdj, fy_gpzj, fy_zljg FROM fyxx WHERE fy_id = ? and ")
                 + StatusExclusionCondition(MatchExcludedStatuses()),
-            {listingId}, &error);
+            {BoundText(listingId)}, &error);
         if (!row)
             return w.Fail(error);
         if (row->isEmpty())
@@ -35,9 +35,9 @@ bool RecordListingMatches(RecordWrite& w, const QString& listingId, bool afresh)
     if (!anyCustomer)
         return w.Fail(error);
     if (!*anyCustomer)
-        return w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {listingId});
+        return w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {BoundText(listingId)});
     const QString fits = CustomersForListingCondition(l);
-    const bool dropped = afresh ? w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {listingId})
+    const bool dropped = afresh ? w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {BoundText(listingId)})
                                 : w.Execute(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ") + id
                                             + QStringLiteral(" and kh_id NOT IN (SELECT kh_id FROM khxx WHERE ") + fits
                                             + QStringLiteral(")"));
