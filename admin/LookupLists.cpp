@@ -40,7 +40,7 @@ NumberPrefix defaultPrefix(RecordKind kind)
 struct Reserve {
     QString base;
     QStringList numbers;
-    int asks = 0;   // how often the engine was asked in this second: each ask takes twice as many
+    int handed = 0;   // numbers handed out in this second: the next ask takes as many
 };
 
 struct NumberingState {
@@ -266,12 +266,14 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
         reserve = Reserve{base, {}};   // a second gone by: what was left of it is only a gap
     while (reserve.numbers.isEmpty()) {
         // The first number of a second is asked about alone (a window saves one record). More
-        // numbers in the same second mean a run (an import makes thousands): each ask takes
-        // twice as many as the one before, up to 16, from where the run stopped, and claims them
-        // with one commit. On the server kind each is claimed before it is handed out, so
-        // workstations numbering in the same second pass each other's numbers without waiting
-        // on an insert; what a second leaves unused is a gap.
-        const QList<std::pair<QString, int>> candidates = nextCandidates(base, 1 << std::min(reserve.asks++, 4));
+        // numbers in the same second mean a run (an import makes thousands): each ask takes as
+        // many as were handed out in this second so far, up to 16, from where the run stopped,
+        // and claims them with one commit. Numbers other workstations took meanwhile do not
+        // make the asks grow, so workstations saving in the same second claim little they leave
+        // unused. On the server kind each is claimed before it is handed out, so workstations
+        // numbering in the same second pass each other's numbers without waiting on an insert;
+        // what a second leaves unused is a gap.
+        const QList<std::pair<QString, int>> candidates = nextCandidates(base, std::clamp(reserve.handed, 1, 16));
         QStringList names;
         for (const auto& candidate : candidates) {
             names << candidate.first;
@@ -287,6 +289,7 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
             if (claims.value(i) != NumberClaim::Taken)
                 reserve.numbers << free[i];
     }
+    ++reserve.handed;
     return reserve.numbers.takeFirst();
 }
 
