@@ -1,5 +1,7 @@
 #include "db/AppDatabase.h"
 
+#include "db/BoundQuery.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -93,18 +95,9 @@ auto firstRow(const QString& sql, const QVariantList& values, QString* error, Re
         *error = conn.NotOpenText();
         return std::nullopt;
     }
-    const QString text = conn.Translate(sql);
-    QSqlQuery own(conn.Database());
-    own.setForwardOnly(true);
-    QSqlQuery* kept = conn.PreparedInTransaction(text);
-    if (!kept && !own.prepare(text)) {
-        *error = conn.ErrorText(own.lastError());
-        return std::nullopt;
-    }
-    QSqlQuery& q = kept ? *kept : own;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) {
+    BoundQuery bound(conn, conn.Translate(sql), values);
+    QSqlQuery& q = bound.Query();
+    if (!bound.Prepared() || !q.exec()) {
         *error = conn.ErrorText(q.lastError());
         return std::nullopt;
     }

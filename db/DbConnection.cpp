@@ -1,4 +1,6 @@
 #include "db/DbConnection.h"
+
+#include "db/BoundQuery.h"
 #include "db/EngineText.h"
 
 #include <QAtomicInt>
@@ -406,16 +408,12 @@ bool DbConnection::ExecuteBound(const QString& sql, const QVariantList& values, 
         lastError_ = NotOpenText();
         return false;
     }
-    const QString text = Translate(sql);
-    QSqlQuery own(Database());
-    QSqlQuery* kept = PreparedInTransaction(text);
-    if (!kept && !own.prepare(text)) {
-        lastError_ = ErrorText(own.lastError());
+    BoundQuery bound(*this, Translate(sql), values);
+    QSqlQuery& q = bound.Query();
+    if (!bound.Prepared()) {
+        lastError_ = ErrorText(q.lastError());
         return false;
     }
-    QSqlQuery& q = kept ? *kept : own;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
     const WriteWait wait(*this);
     if (!q.exec()) {
         lastError_ = ErrorText(q.lastError());

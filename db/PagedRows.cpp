@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
+#include "db/BoundQuery.h"
 #include "db/DbConnection.h"
 #include "db/Recordset.h"
 
@@ -87,20 +89,14 @@ bool PagedRows::open(DbConnection& connection, const QString& text, const QVaria
     Clear();
     conn_ = &connection;
     text_ = text;
+    // A plain statement runs once as it stands; a bound one may be the transaction's kept one.
+    std::optional<BoundQuery> bound;
+    if (values)
+        bound.emplace(connection, text, *values);
     QSqlQuery own(connection.Database());
     own.setForwardOnly(true);
-    QSqlQuery* kept = values ? connection.PreparedInTransaction(text) : nullptr;
-    QSqlQuery& q = kept ? *kept : own;
-    bool ran = false;
-    if (values) {
-        if (kept || q.prepare(text)) {
-            for (int i = 0; i < values->size(); ++i)
-                q.bindValue(i, values->at(i));
-            ran = q.exec();
-        }
-    } else {
-        ran = q.exec(text);
-    }
+    QSqlQuery& q = bound ? bound->Query() : own;
+    const bool ran = bound ? bound->Prepared() && q.exec() : q.exec(text);
     if (!ran) {
         *error = q.lastError();
         return false;

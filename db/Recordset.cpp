@@ -1,4 +1,6 @@
 #include "db/Recordset.h"
+
+#include "db/BoundQuery.h"
 #include "db/EngineText.h"
 #include "core/TypedText.h"
 
@@ -854,14 +856,12 @@ bool Recordset::writeRow()
         if (!keysGiven && fb && !keys_.isEmpty())
             sql += QStringLiteral(" RETURNING ") + keys_.join(QLatin1Char(','));
         // Inside a transaction the statement is kept for the next row of the same shape.
-        QSqlQuery own(db);
-        QSqlQuery* kept = conn_->PreparedInTransaction(sql);
-        if (!kept && !own.prepare(sql))
-            return failed(own.lastError());
-        QSqlQuery& q = kept ? *kept : own;
-        for (int i = 0; i < cols.size(); ++i)
-            q.bindValue(i, edit_[cols[i]]);
-        if (!execWrite(q))
+        QVariantList values;
+        for (int c : cols)
+            values << edit_[c];
+        BoundQuery insert(*conn_, sql, values);
+        QSqlQuery& q = insert.Query();
+        if (!insert.Prepared() || !execWrite(q))
             return failed(q.lastError());
         // Read the stored row back so that defaults and generated keys are visible.
         QVariantList keyValues;
@@ -886,20 +886,14 @@ bool Recordset::writeRow()
                 where = QStringLiteral("rowid=?");
             }
         }
-        // Ends the statement's own transaction so that the row is visible to the next one.
-        q.finish();
-        own = QSqlQuery();
+        insert.Release();
         Row stored = edit_;
         if (!where.isEmpty()) {
-            const QString readBack =
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names_.join(QLatin1Char(',')), table_, where);
-            QSqlQuery ownRead(db);
-            ownRead.setForwardOnly(true);
-            QSqlQuery* keptRead = conn_->PreparedInTransaction(readBack);
-            QSqlQuery& r = keptRead ? *keptRead : ownRead;
-            if (keptRead || r.prepare(readBack)) {
-                for (int i = 0; i < keyValues.size(); ++i)
-                    r.bindValue(i, keyValues[i]);
+            BoundQuery readBack(*conn_,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names_.join(QLatin1Char(',')), table_, where),
+                                keyValues);
+            QSqlQuery& r = readBack.Query();
+            if (readBack.Prepared()) {
                 if (r.exec() && r.next())
                     for (int i = 0; i < names_.size(); ++i)
                         stored[i] = r.value(i);
