@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -279,15 +280,22 @@ QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString&
             names << candidate.first;
             pass(base, candidate);
         }
-        const QSet<QString> stored = storedAmong(table, keyColumn, names);
-        QStringList free;
-        for (const QString& name : names)
-            if (!stored.contains(name))
-                free << name;
-        const QList<NumberClaim> claims = ClaimRecordNumbers(SharedDb().connection, table, free);
-        for (qsizetype i = 0; i < free.size(); ++i)
-            if (claims.value(i) != NumberClaim::Taken)
-                reserve.numbers << free[i];
+        // The claims ask which are stored too; without claims (the desktop kind) they are asked
+        // about here.
+        int highest = 0;
+        QList<NumberClaim> claims = ClaimRecordNumbers(SharedDb().connection, table, names, keyColumn, base, &highest);
+        // Other workstations numbering in this second went further: the next ask begins there.
+        if (highest > 0)
+            state.nextSuffix[base] = std::max(state.nextSuffix.value(base, 2), highest + 1);
+        if (claims.contains(NumberClaim::Unavailable)) {
+            const QSet<QString> stored = storedAmong(table, keyColumn, names);
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (stored.contains(names[i]))
+                    claims[i] = NumberClaim::Taken;
+        }
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (claims[i] != NumberClaim::Taken)
+                reserve.numbers << names[i];
     }
     ++reserve.handed;
     return reserve.numbers.takeFirst();

@@ -242,6 +242,7 @@ bool DbConnection::Open(const QString& connectionText)
     Close();
     keyCache_.clear();
     columnCache_.clear();
+    selectAllCache_.clear();
     static const QString jetKey = QStringLiteral("Data Source=");
     static const QString fbKey = QStringLiteral("DbName=");
     QString path;
@@ -541,6 +542,24 @@ QStringList DbConnection::KeyColumns(const QString& table)
     }
     keyCache_.insert(key, cols);
     return cols;
+}
+
+std::optional<QSqlRecord> DbConnection::SelectAllRecord(const QString& table, QSqlError* error)
+{
+    const QString key = table.toLower();
+    if (auto it = selectAllCache_.constFind(key); it != selectAllCache_.constEnd())
+        return *it;
+    // No row is read; the record of an active result is what both drivers describe alike.
+    QSqlQuery q(Database());
+    if (!q.exec(Translate(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=0")))) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    const QSqlRecord record = q.record();
+    q.finish();
+    selectAllCache_.insert(key, record);
+    return record;
 }
 
 QStringList DbConnection::ColumnNames(const QString& table)

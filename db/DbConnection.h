@@ -3,10 +3,12 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include "db/EngineText.h"
 #include "db/SqlDialect.h"
@@ -66,6 +68,10 @@ public:
     QStringList KeyColumns(const QString& table);
     // Column names of a table (lower case), cached while the connection stays open.
     QStringList ColumnNames(const QString& table);
+    // The field descriptions of "SELECT * FROM table" as this engine gives them, read once while
+    // the connection stays open (a record set that only adds rows needs no row read for them).
+    // nullopt, with the engine's error, when the statement was refused.
+    std::optional<QSqlRecord> SelectAllRecord(const QString& table, QSqlError* error = nullptr);
     void SetLastError(const QString& text) { lastError_ = text; }
 
     // The text to keep for a statement of this connection that failed: the engine's own text,
@@ -115,6 +121,7 @@ private:
     int timeoutSeconds_ = 15;
     QHash<QString, QStringList> keyCache_;
     QHash<QString, QStringList> columnCache_;
+    QHash<QString, QSqlRecord> selectAllCache_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
     void releasePrepared();
     bool lost_ = false;

@@ -1,5 +1,6 @@
 #include "db/NumberClaims.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -7,7 +8,6 @@
 #include <ibase.h>
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "db/DbConnection.h"
 #include "db/EngineText.h"
@@ -20,16 +20,52 @@ const char kClaimsTable[] =
     "    claimed TIMESTAMP DEFAULT CURRENT_TIMESTAMP\n"
     ")";
 
-// Whether an engine error (its status vector) names one of `codes`, at any depth.
-bool anyOf(const ISC_STATUS* status, std::initializer_list<ISC_STATUS> codes)
+bool isIdentifier(const QString& name)
 {
-    for (const ISC_STATUS* at = status; *at != isc_arg_end;) {
-        const ISC_STATUS type = at[0];
-        if (type == isc_arg_gds && std::find(codes.begin(), codes.end(), at[1]) != codes.end())
-            return true;
-        at += type == isc_arg_cstring ? 3 : 2;
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// One statement that claims `numbers` of `table` and answers with a bit for each (the lowest
+// for the first) that is taken: stored in `keyColumn` already (when given), or claimed by
+// another transaction, committed or not. A failed claim is undone by its own block; any other
+// error fails the statement.
+//
+// With `base`, it also answers with the highest N of the claims "base-N" of the table: a
+// workstation that lags behind the others in a busy second jumps to where they are instead of
+// finding their numbers taken a few at a time.
+QString claimBlock(const QString& table, const QStringList& numbers, const QString& keyColumn, const QString& base)
+{
+    QString sql = QStringLiteral("EXECUTE BLOCK RETURNS (taken BIGINT, top INTEGER) AS\n"
+                                 "  DECLARE claim_nr TYPE OF COLUMN qm58_claims.nr;\n"
+                                 "  DECLARE suffix VARCHAR(80);\n"
+                                 "BEGIN\n  taken = 0;\n  top = 0;\n");
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QString bit = QString::number(qint64(1) << i);
+        // Hold, viewing and follow-up numbers share their form ("1001-2024…"), so the claim
+        // names the table too.
+        const QString claim = QStringLiteral("  BEGIN\n    INSERT INTO qm58_claims (nr) VALUES (")
+            + SqlQuoted(table + QLatin1Char(':') + numbers[i])
+            + QStringLiteral(");\n    WHEN GDSCODE unique_key_violation, GDSCODE no_dup, GDSCODE lock_conflict,"
+                             " GDSCODE deadlock, GDSCODE update_conflict DO taken = taken + ")
+            + bit + QStringLiteral(";\n  END\n");
+        if (keyColumn.isEmpty())
+            sql += claim;
+        else
+            sql += QStringLiteral("  IF (EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + keyColumn
+                + QStringLiteral(" = ") + SqlQuoted(numbers[i]) + QStringLiteral(")) THEN taken = taken + ") + bit
+                + QStringLiteral(";\n  ELSE\n") + claim;
     }
-    return false;
+    if (!base.isEmpty()) {
+        const QString prefix = table + QLatin1Char(':') + base + QLatin1Char('-');
+        sql += QStringLiteral("  FOR SELECT nr FROM qm58_claims WHERE nr STARTING WITH ") + SqlQuoted(prefix)
+            + QStringLiteral(" INTO :claim_nr DO\n  BEGIN\n    suffix = SUBSTRING(claim_nr FROM ")
+            + QString::number(prefix.size() + 1)
+            + QStringLiteral(");\n    IF (suffix SIMILAR TO '[0-9]{1,9}' AND CAST(suffix AS INTEGER) > top) THEN"
+                             " top = CAST(suffix AS INTEGER);\n  END\n");
+    }
+    // The answer is the block's one row.
+    return sql + QStringLiteral("  SUSPEND;\nEND");
 }
 
 bool serverKind(DbConnection& connection)
@@ -39,10 +75,14 @@ bool serverKind(DbConnection& connection)
 
 }  // namespace
 
-QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers)
+QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers,
+                                      const QString& keyColumn, const QString& base, int* highestSuffix)
 {
+    if (highestSuffix)
+        *highestSuffix = 0;
     const QList<NumberClaim> unavailable(numbers.size(), NumberClaim::Unavailable);
-    if (!serverKind(connection) || numbers.isEmpty())
+    if (!serverKind(connection) || numbers.isEmpty() || !isIdentifier(table)
+        || !(keyColumn.isEmpty() || isIdentifier(keyColumn)))
         return unavailable;
     isc_db_handle attachment = connection.FirebirdAttachment();
     if (!attachment)
@@ -51,38 +91,52 @@ QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& t
     // never waits: two workstations inserting the same claim at the same moment each find the
     // other's uncommitted key, and a waiting insert would wait on the other until the engine's
     // deadlock scan (seconds later) picks a victim. Without waiting both give the number up and
-    // move on; a number neither gets is only a gap. One commit for all of them: a run of numbers
-    // costs one write to disk, not one each.
+    // move on; a number neither gets is only a gap. One statement and one commit for all of
+    // them: a run of numbers costs one round trip and one write to disk, not one each.
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
     ISC_STATUS_ARRAY status{};
     isc_tr_handle transaction = 0;
     if (isc_start_transaction(status, &transaction, 1, &attachment, short(sizeof tpb), tpb))
         return unavailable;
-    QList<NumberClaim> claims;
-    for (const QString& number : numbers) {
-        // Hold, viewing and follow-up numbers share their form ("1001-2024…"), so the claim
-        // names the table too.
-        const QByteArray sql = (QStringLiteral("INSERT INTO qm58_claims (nr) VALUES (")
-                                + SqlQuoted(table + QLatin1Char(':') + number) + QLatin1Char(')'))
-                                   .toUtf8();
-        if (!isc_dsql_execute_immediate(status, &attachment, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
-            claims.append(NumberClaim::Claimed);
-        } else if (anyOf(status, {isc_unique_key_violation, isc_no_dup, isc_lock_conflict, isc_deadlock,
-                                  isc_update_conflict})) {
-            claims.append(NumberClaim::Taken);   // the failed insert is undone by itself
-        } else {
-            // Anything else (no claims table yet, a lost connection): the inserts themselves decide.
-            ISC_STATUS_ARRAY ignored{};
-            isc_rollback_transaction(ignored, &transaction);
-            return unavailable;
-        }
-    }
-    if (isc_commit_transaction(status, &transaction)) {
+    const auto giveUp = [&transaction, &unavailable] {
+        // Anything the block does not handle (no claims table yet, a lost connection): the
+        // inserts themselves decide.
         ISC_STATUS_ARRAY ignored{};
         isc_rollback_transaction(ignored, &transaction);
         return unavailable;
+    };
+    QList<NumberClaim> claims;
+    constexpr qsizetype kPerBlock = 60;   // one bit each of the block's answer
+    for (qsizetype from = 0; from < numbers.size(); from += kPerBlock) {
+        const QStringList part = numbers.mid(from, kPerBlock);
+        const bool last = from + kPerBlock >= numbers.size();
+        const QByteArray sql = claimBlock(table, part, keyColumn, last && highestSuffix ? base : QString()).toUtf8();
+        ISC_INT64 taken = 0;
+        ISC_LONG top = 0;
+        short takenNull = 0, topNull = 0;
+        alignas(XSQLDA) char space[XSQLDA_LENGTH(2)] = {};
+        XSQLDA& out = *reinterpret_cast<XSQLDA*>(space);
+        out.version = SQLDA_VERSION1;
+        out.sqln = out.sqld = 2;
+        out.sqlvar[0].sqltype = SQL_INT64 + 1;
+        out.sqlvar[0].sqllen = sizeof taken;
+        out.sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&taken);
+        out.sqlvar[0].sqlind = &takenNull;
+        out.sqlvar[1].sqltype = SQL_LONG + 1;
+        out.sqlvar[1].sqllen = sizeof top;
+        out.sqlvar[1].sqldata = reinterpret_cast<ISC_SCHAR*>(&top);
+        out.sqlvar[1].sqlind = &topNull;
+        if (isc_dsql_exec_immed2(status, &attachment, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr, &out)
+            || takenNull)
+            return giveUp();
+        if (highestSuffix && !topNull)
+            *highestSuffix = std::max(*highestSuffix, int(top));
+        for (qsizetype i = 0; i < part.size(); ++i)
+            claims.append(taken & (ISC_INT64(1) << i) ? NumberClaim::Taken : NumberClaim::Claimed);
     }
+    if (isc_commit_transaction(status, &transaction))
+        return giveUp();
     return claims;
 }
 

@@ -7,8 +7,8 @@
 // chain up and even cycle (a new listing holds its building's number while it waits for its
 // own). So on the server kind a number is first claimed in table qm58_claims by a transaction
 // of its own that commits at once and never waits: a number claimed by someone else, or being
-// claimed at this moment, is given up at once and the next suffix taken. The desktop kind writes one transaction at a time (the file is the lock)
-// and needs no claims.
+// claimed at this moment, is given up at once and the next suffix taken. The desktop kind writes one transaction at a
+// time (the file is the lock) and needs no claims.
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +25,14 @@ enum class NumberClaim {
 // Claims `number` of `table` (the claim is committed on its own, whatever happens to the
 // caller's transaction).
 NumberClaim ClaimRecordNumber(DbConnection& connection, const QString& table, const QString& number);
-// Claims several at once, committed together: what became of each, in order.
-QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers);
+// Claims several at once, in one statement and one commit: what became of each, in order. With
+// `keyColumn`, a number already stored in that column of `table` counts as Taken too (asked in
+// the same statement, with what other workstations have committed).
+// With `highestSuffix`, it is set to the highest N of the claims "base-N" of `table` made so far
+// by any workstation (0 when none): where the next free numbers of that second begin.
+QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers,
+                                      const QString& keyColumn = {}, const QString& base = {},
+                                      int* highestSuffix = nullptr);
 
 // The claims table of a new database of the kind (none on the desktop kind).
 QStringList NumberClaimStatements(DbKind kind);

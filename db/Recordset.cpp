@@ -250,6 +250,7 @@ bool Recordset::OpenFiltered(DbConnection& connection, const QString& table, con
 bool Recordset::Close()
 {
     open_ = false;
+    addOnly_ = false;
     record_ = QSqlRecord();
     names_.clear();
     table_.clear();
@@ -279,6 +280,26 @@ bool Recordset::SetCount(qint64 count)
 bool Recordset::OpenBound(const QString& sql, const QVariantList& values, DbConnection& connection)
 {
     return openText(sql, connection, {}, Counting::Now, &values);
+}
+
+bool Recordset::OpenForAdding(const QString& table, DbConnection& connection)
+{
+    Close();
+    conn_ = &connection;
+    source_ = QStringLiteral("SELECT * FROM ") + table;
+    if (!connection.IsOpen())
+        return fail(connection.NotOpenText());
+    QSqlError error;
+    const std::optional<QSqlRecord> record = connection.SelectAllRecord(table, &error);
+    if (!record)
+        return failed(error);
+    record_ = *record;
+    for (int i = 0; i < record_.count(); ++i)
+        names_ << record_.fieldName(i).toLower();
+    open_ = true;
+    addOnly_ = true;
+    resolveTable();
+    return ok();
 }
 
 bool Recordset::openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting,
@@ -888,7 +909,7 @@ bool Recordset::writeRow()
         }
         insert.Release();
         Row stored = edit_;
-        if (!where.isEmpty()) {
+        if (!where.isEmpty() && !addOnly_) {
             BoundQuery readBack(*conn_,
                                 QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names_.join(QLatin1Char(',')), table_, where),
                                 keyValues);

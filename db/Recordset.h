@@ -49,6 +49,9 @@ public:
     // Opens a statement with `values` bound to its "?" in order, prepared once per transaction
     // (a lookup run for every row of an import); its rows are read at once.
     bool OpenBound(const QString& sql, const QVariantList& values, DbConnection& connection);
+    // Opens `table` only to add rows to it (AddNew, SetField, Update): nothing is read, neither
+    // before nor after the inserts, so an added row's defaults are not visible through it.
+    bool OpenForAdding(const QString& table, DbConnection& connection);
     // Whether the exact count of a result opened with Counting::Later is still to come.
     bool CountPending() const { return open_ && rows_.CountPending(); }
     // The count taken elsewhere (on another connection) for a pending result; false when none
@@ -173,6 +176,7 @@ private:
     QString filter_;
     QString lastError_;
     EngineFault lastFault_ = EngineFault::None;
+    bool addOnly_ = false;    // opened with OpenForAdding
     QSqlRecord record_;       // field descriptions
     QStringList names_;       // lower-case field names
     QString table_;           // single source table, empty when not writable

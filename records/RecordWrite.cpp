@@ -149,7 +149,7 @@ RecordWrite::Attempt RecordWrite::insertRow(const QString& table, const QString&
                                             const Fields& fields)
 {
     Recordset rs;
-    if (!openByKey(rs, conn(), table, key, id)) {
+    if (!rs.OpenForAdding(table, conn())) {
         attemptError_ = rs.LastError();
         return Attempt::Failed;
     }

@@ -181,6 +181,27 @@ TEST_P(SharedDatabaseTest, ANumberBeingClaimedAtThisMomentIsGivenUpWithoutWaitin
     ASSERT_TRUE(other_.RollbackTrans());
     EXPECT_EQ(ClaimRecordNumber(conn(), QStringLiteral("lpxx"), QStringLiteral("LP20240506140302-2")), NumberClaim::Taken);
 }
+TEST_P(SharedDatabaseTest, AWorkstationBehindTheOthersInASecondGoesOnAfterTheirHighestClaim)
+{
+    if (isMdb())
+        GTEST_SKIP() << "the desktop kind claims no numbers";
+    SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
+    // Other workstations numbered this second up to -30 (what lies between was claimed and given
+    // up, or is still being saved); this one does not look at them one by one from -2.
+    otherExec(QStringLiteral("INSERT INTO qm58_claims (nr) VALUES ('lpxx:LP20240506140302')"));
+    otherExec(QStringLiteral("INSERT INTO qm58_claims (nr) VALUES ('lpxx:LP20240506140302-30')"));
+    otherExec(QStringLiteral("INSERT INTO qm58_claims (nr) VALUES ('lpxx:LP20240506140302-9x')"));
+    otherExec(QStringLiteral("INSERT INTO qm58_claims (nr) VALUES ('lpxx:LP20240506140302-45-2')"));
+    otherExec(QStringLiteral("INSERT INTO qm58_claims (nr) VALUES ('fdxx:LP20240506140302-77')"));
+    QStringList ids;
+    for (const QString& name : {QStringLiteral("阳光花园"), QStringLiteral("明月小区")}) {
+        const RecordOutcome o = AddBuilding(Building(name, name + QStringLiteral("路1号")), false);
+        ASSERT_TRUE(o.Done()) << o.message.toStdString();
+        ids << o.id;
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("LP20240506140302-31"), QStringLiteral("LP20240506140302-32")}));
+}
+
 TEST_P(SharedDatabaseTest, NumberStoredMeanwhileByAnotherWorkstationTakesTheNextSuffix)
 {
     if (isMdb())
