@@ -12,6 +12,7 @@
 #include "db/AppDatabase.h"
 #include "db/NumberClaims.h"
 #include "db/Recordset.h"
+#include "db/SqlDialect.h"
 
 namespace {
 
@@ -88,13 +89,20 @@ bool isIdentifier(const QString& name)
 QSet<QString> storedAmong(const QString& table, const QString& keyColumn, const QStringList& candidates)
 {
     QSet<QString> stored;
-    QStringList quoted;
+    if (candidates.isEmpty())
+        return stored;
+    // Bound, and a run's asks all of one shape (the last number repeated up to 16): a run of
+    // numbers (an import) parses this once per transaction.
+    QVariantList values;
     for (const QString& c : candidates)
-        quoted << SqlQuoted(c);
+        values << BoundText(c);
+    while (values.size() > 1 && values.size() < 16)
+        values << values.constLast();
+    QStringList marks(values.size(), QStringLiteral("?"));
     Recordset rs;
-    if (!rs.Open(QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table + QStringLiteral(" where ")
-                     + keyColumn + QStringLiteral(" in (") + quoted.join(QLatin1Char(',')) + QStringLiteral(")"),
-                 SharedDb().connection))
+    if (!rs.OpenBound(QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                          + keyColumn + QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                      values, SharedDb().connection))
         return stored;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
         stored.insert(rs.GetText(0));

@@ -11,6 +11,7 @@
 
 #include "db/DbConnection.h"
 #include "db/EngineText.h"
+#include "db/ServerUsers.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ bool serverKind(DbConnection& connection)
     return connection.IsOpen() && connection.Kind() == DbKind::Fdb;
 }
 
+// A file opened without a server is this process's alone: the embedded engine locks it, so no
+// other workstation numbers in it.
+bool sharedWithOthers(DbConnection& connection)
+{
+    return !SplitServerPath(connection.Path()).server.isEmpty();
+}
+
 }  // namespace
 
 QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& table, const QStringList& numbers,
@@ -81,7 +89,7 @@ QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& t
     if (highestSuffix)
         *highestSuffix = 0;
     const QList<NumberClaim> unavailable(numbers.size(), NumberClaim::Unavailable);
-    if (!serverKind(connection) || numbers.isEmpty() || !isIdentifier(table)
+    if (!serverKind(connection) || !sharedWithOthers(connection) || numbers.isEmpty() || !isIdentifier(table)
         || !(keyColumn.isEmpty() || isIdentifier(keyColumn)))
         return unavailable;
     isc_db_handle attachment = connection.FirebirdAttachment();

@@ -5,10 +5,11 @@
 // into the record's table makes the second wait for the first one's whole transaction (the
 // key is held until it commits) and then fail on it; with several workstations such waits
 // chain up and even cycle (a new listing holds its building's number while it waits for its
-// own). So on the server kind a number is first claimed in table qm58_claims by a transaction
-// of its own that commits at once and never waits: a number claimed by someone else, or being
-// claimed at this moment, is given up at once and the next suffix taken. The desktop kind writes one transaction at a
-// time (the file is the lock) and needs no claims.
+// own). So on a server database a number is first claimed in table qm58_claims by a
+// transaction of its own that commits at once and never waits: a number claimed by someone
+// else, or being claimed at this moment, is given up at once and the next suffix taken. The
+// desktop kind writes one transaction at a time (the file is the lock), and a Firebird file
+// opened embedded is locked for this process alone: neither needs claims.
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,8 @@ class DbConnection;
 enum class NumberClaim {
     Claimed,      // this workstation's now
     Taken,        // claimed before (here or elsewhere): take the next suffix
-    Unavailable,  // no claims here (desktop kind, or a database without the table): just insert
+    Unavailable,  // no claims here (desktop kind, an embedded file, a database without the table):
+                  // just insert
 };
 
 // Claims `number` of `table` (the claim is committed on its own, whatever happens to the

@@ -141,6 +141,12 @@ TEST_P(SharedDatabaseTest, ANumberClaimedByAnotherWorkstationIsPassedWithoutWait
 {
     if (isMdb())
         GTEST_SKIP() << "the desktop kind lets one writer in at a time: no number is held by another save";
+    if (!onServer()) {
+        // The engine locks the file for this process: nothing is claimed, nothing is waited for.
+        EXPECT_EQ(ClaimRecordNumber(other_, QStringLiteral("lpxx"), QStringLiteral("LP20240506140302")),
+                  NumberClaim::Unavailable);
+        GTEST_SKIP() << "an embedded file is this process's alone: no other workstation numbers in it";
+    }
     DbConnection::SetLockWaitMilliseconds(3000);
     SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
     // The other workstation claimed this second's number and is still saving under it.
@@ -162,8 +168,9 @@ TEST_P(SharedDatabaseTest, ANumberClaimedByAnotherWorkstationIsPassedWithoutWait
 
 TEST_P(SharedDatabaseTest, ANumberBeingClaimedAtThisMomentIsGivenUpWithoutWaiting)
 {
-    if (isMdb())
-        GTEST_SKIP() << "the desktop kind claims no numbers";
+    if (!onServer())
+        GTEST_SKIP() << "only workstations sharing a server claim numbers: the desktop kind writes one at a "
+                        "time, and an embedded file is this process's alone";
     DbConnection::SetLockWaitMilliseconds(3000);
     SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
     // Another workstation's claim of this second's number is not committed yet: two claims
@@ -183,8 +190,9 @@ TEST_P(SharedDatabaseTest, ANumberBeingClaimedAtThisMomentIsGivenUpWithoutWaitin
 }
 TEST_P(SharedDatabaseTest, AWorkstationBehindTheOthersInASecondGoesOnAfterTheirHighestClaim)
 {
-    if (isMdb())
-        GTEST_SKIP() << "the desktop kind claims no numbers";
+    if (!onServer())
+        GTEST_SKIP() << "only workstations sharing a server claim numbers: the desktop kind writes one at a "
+                        "time, and an embedded file is this process's alone";
     SetNumberClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 3, 2)); });
     // Other workstations numbered this second up to -30 (what lies between was claimed and given
     // up, or is still being saved); this one does not look at them one by one from -2.

@@ -12,11 +12,19 @@
 
 bool RecordListingMatches(RecordWrite& w, const QString& listingId, bool afresh)
 {
+    // No customer at all (an agency bringing its listings in first): nothing can match, and
+    // neither the listing nor the statement that looks for matches need be read and parsed for
+    // every listing.
+    QString error;
+    const auto anyCustomer = QueryHasRow(QStringLiteral("SELECT kh_id FROM khxx"), QVariantList{}, &error);
+    if (!anyCustomer)
+        return w.Fail(error);
+    if (!*anyCustomer)
+        return w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {BoundText(listingId)});
     const QString id = SqlQuoted(listingId);
     ListingCriteria l;
     {
         // Bound, so that a run of new listings (an import) prepares these once.
-        QString error;
         const auto row = QueryFirstRow(
             QStringLiteral("SELECT fy_lx, fy_hxjg, fy_lc, fy_fjmj, fy_gpdj, fy_gpzj, fy_zljg FROM fyxx WHERE fy_id = ? and ")
                 + StatusExclusionCondition(MatchExcludedStatuses()),
@@ -28,14 +36,6 @@ bool RecordListingMatches(RecordWrite& w, const QString& listingId, bool afresh)
         const auto f = [&row](int i) { return ValueText(row->at(i)); };
         l = {f(0), f(1), f(2), f(3), f(4), f(5), f(6)};
     }
-    // No customer at all (an agency bringing its listings in first): nothing can match, and the
-    // statement that looks for matches need not be composed and parsed for every listing.
-    QString error;
-    const auto anyCustomer = QueryHasRow(QStringLiteral("SELECT kh_id FROM khxx"), QVariantList{}, &error);
-    if (!anyCustomer)
-        return w.Fail(error);
-    if (!*anyCustomer)
-        return w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {BoundText(listingId)});
     const QString fits = CustomersForListingCondition(l);
     const bool dropped = afresh ? w.ExecuteBound(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ?"), {BoundText(listingId)})
                                 : w.Execute(QStringLiteral("DELETE FROM xpxx WHERE fy_id = ") + id
