@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QTime>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -16,6 +17,8 @@
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 #include <vector>
 
 #include "core/GbkText.h"
@@ -262,6 +265,11 @@ public:
     {
         return index >= 0 && size_t(index) < sheets_.size() ? sheets_[size_t(index)].get() : nullptr;
     }
+    // The sheet appended `index`-th (the workbook's order), or nullptr.
+    ReadSheet* Read(qsizetype index)
+    {
+        return index >= 0 && size_t(index) < read_.size() ? &read_[size_t(index)] : nullptr;
+    }
     // Hands the sheets read over to the book.
     void MoveInto(SheetBook& book)
     {
@@ -278,6 +286,106 @@ private:
     std::deque<ReadSheet> read_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
 };
+
+// ---- texts written into the cells of an .xlsx (inline strings) ----
+//
+// A workbook written row by row (the program's own .xlsx export among them) keeps its texts in
+// the cells, not in a shared table, and liborcus passes such cells over. They are read here from
+// the sheet parts, in the workbook's order of sheets.
+
+QByteArray zipEntry(const orcus::zip_archive& zip, const QString& name)
+{
+    std::vector<unsigned char> bytes;
+    if (!zip.read_file_entry(name.toStdString(), bytes))
+        return {};
+    // liborcus ends what it unpacked with a NUL, which is no part of the XML.
+    qsizetype size = qsizetype(bytes.size());
+    if (size > 0 && bytes[size_t(size - 1)] == 0)
+        --size;
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), size);
+}
+
+// The sheet parts of the workbook ("xl/worksheets/sheet1.xml", ...), in the order of its sheets.
+QStringList sheetParts(const orcus::zip_archive& zip)
+{
+    QHash<QString, QString> targets;   // relationship id -> part
+    QXmlStreamReader rels(zipEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    while (!rels.atEnd()) {
+        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == QLatin1String("Relationship")) {
+            const QString target = rels.attributes().value(QLatin1String("Target")).toString();
+            targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
+                           target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target);
+        }
+    }
+    QStringList parts;
+    QXmlStreamReader workbook(zipEntry(zip, QStringLiteral("xl/workbook.xml")));
+    while (!workbook.atEnd()) {
+        if (workbook.readNext() == QXmlStreamReader::StartElement && workbook.name() == QLatin1String("sheet")) {
+            for (const QXmlStreamAttribute& a : workbook.attributes())
+                if (a.name() == QLatin1String("id"))   // r:id
+                    parts << targets.value(a.value().toString());
+        }
+    }
+    return parts;
+}
+
+// The cells of `xml` (a sheet part) that hold their text inline, into `sheet`.
+void readInlineCells(const QByteArray& xml, ReadSheet& sheet, CellSink& sink)
+{
+    References references;
+    QXmlStreamReader r(xml);
+    qint64 row = -1, column = -1;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            const QStringView at = r.attributes().value(QLatin1String("r"));
+            row = at.isEmpty() ? row + 1 : at.toLongLong() - 1;
+            column = -1;
+        } else if (r.name() == QLatin1String("c")) {
+            const QByteArray at = r.attributes().value(QLatin1String("r")).toUtf8();
+            if (at.isEmpty()) {
+                ++column;
+            } else {
+                const ss::src_address_t a = references.resolve_address(std::string_view(at.constData(), size_t(at.size())));
+                row = a.row;
+                column = a.column;
+            }
+            if (r.attributes().value(QLatin1String("t")) != QLatin1String("inlineStr"))
+                continue;
+            // The cell's text: its <is> element's <t> texts, runs of rich text joined.
+            QString text;
+            for (int depth = 1; depth > 0 && !r.atEnd();) {
+                const QXmlStreamReader::TokenType token = r.readNext();
+                if (token == QXmlStreamReader::StartElement && r.name() == QLatin1String("t"))
+                    text += r.readElementText(QXmlStreamReader::IncludeChildElements);   // to its end
+                else if (token == QXmlStreamReader::StartElement)
+                    ++depth;
+                else if (token == QXmlStreamReader::EndElement)
+                    --depth;
+            }
+            sink.Put(sheet, row, column, std::move(text));
+        }
+    }
+    if (r.hasError())
+        throw Refused{QStringLiteral("文件已损坏或不是电子表格文件，无法读取（%1）").arg(r.errorString())};
+}
+
+void readInlineStrings(const QByteArray& file, Factory& factory, CellSink& sink)
+{
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
+    orcus::zip_archive zip(&stream);
+    zip.load();
+    const QStringList parts = sheetParts(zip);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        ReadSheet* sheet = factory.Read(i);
+        if (!sheet)
+            break;
+        const QByteArray xml = zipEntry(zip, parts[i]);
+        if (xml.contains("\"inlineStr\""))
+            readInlineCells(xml, *sheet, sink);
+    }
+}
 
 // ---- the zip container of .xlsx and .ods: what it holds, before anything is unpacked ----
 
@@ -537,6 +645,7 @@ SheetBook ReadSheetFile(const QString& path, TextEncoding encoding, const SheetR
                 book.format = QStringLiteral("xlsx");
                 orcus::orcus_xlsx reader(&factory);
                 reader.read_stream(std::string_view(bytes.constData(), size_t(bytes.size())));
+                readInlineStrings(bytes, factory, sink);
                 factory.MoveInto(book);
             } else if (zip.names.contains(QStringLiteral("content.xml"))) {
                 book.format = QStringLiteral("ods");

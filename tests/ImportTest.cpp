@@ -58,11 +58,15 @@ QByteArray csvOf(const QList<QStringList>& rows)
     return text.toUtf8();
 }
 
-// An .xlsx of the fixture's rows, numbers as numbers and the date as a date cell.
-QString writeXlsx(const QTemporaryDir& dir, const QString& name, const std::function<void(lxw_worksheet*)>& more = {})
+// An .xlsx of the fixture's rows, numbers as numbers and the date as a date cell. Written row by
+// row (`inlineTexts`), its texts are kept in the cells, as in the program's own .xlsx export.
+QString writeXlsx(const QTemporaryDir& dir, const QString& name, const std::function<void(lxw_worksheet*)>& more = {},
+                  bool inlineTexts = false)
 {
     const QString path = dir.filePath(name);
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = inlineTexts ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "房源");
     lxw_format* dates = workbook_add_format(book);
     format_set_num_format(dates, "yyyy-mm-dd");
@@ -128,6 +132,7 @@ TEST(SheetReaderTest, EveryFormatGivesTheSameRows)
         {fixture("listings.xls"), "xls", TextEncoding::Detect},
         {fixture("listings.ods"), "ods", TextEncoding::Detect},
         {writeXlsx(dir, "a.xlsx"), "xlsx", TextEncoding::Detect},
+        {writeXlsx(dir, "inline.xlsx", {}, true), "xlsx", TextEncoding::Detect},
         {ownPath, "biff", TextEncoding::Detect},
         {writeBytes(dir, "utf8.csv", csv), "csv", TextEncoding::Utf8},
         {writeBytes(dir, "bom.csv", "\xEF\xBB\xBF" + csv), "csv", TextEncoding::Utf8},

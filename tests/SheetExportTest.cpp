@@ -14,6 +14,7 @@
 #include "grid/BiffSheetStream.h"
 #include "grid/ExportCatalog.h"
 #include "grid/ExportList.h"
+#include "grid/SheetReader.h"
 #include "grid/SheetWriter.h"
 
 namespace {
@@ -372,6 +373,15 @@ TEST_P(ExportTest, AListLongerThanXlsHoldsIsWrittenAsXlsxWhenAsked)
     EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>甲</t>")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<row r=\"65537\"><c r=\"A65537\" t=\"inlineStr\"><is><t>f</t>")));
     EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"65538\"")));
+    // The import reads it back whole: the program's own exports come in again.
+    const SheetBook back = ReadSheetFile(r.path);
+    ASSERT_TRUE(back.Ok()) << back.error.toStdString();
+    ASSERT_EQ(back.sheets.size(), 1);
+    const QVector<QStringList>& rows = back.sheets.first().rows;
+    ASSERT_EQ(rows.size(), 65537);
+    EXPECT_EQ(rows.first(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
+    EXPECT_EQ(rows.last().value(0), QStringLiteral("f"));
+    EXPECT_EQ(rows.last().size(), 4);
 }
 
 TEST_P(ExportTest, CancelledExportKeepsThePreviousFile)
