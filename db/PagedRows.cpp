@@ -62,6 +62,8 @@ void PagedRows::Clear()
     conn_ = nullptr;
     text_.clear();
     reverse_.clear();
+    late_.reset();
+    lateReverse_.reset();
     select_ = false;
     record_ = QSqlRecord();
     padded_.clear();
@@ -164,6 +166,9 @@ bool PagedRows::open(DbConnection& connection, const QString& text, const QVaria
     }
     adoptFirst(std::move(first));
     reverse_ = ReversedStatement(text, connection);
+    late_ = LateRowStatement(text, connection);
+    if (late_ && !reverse_.isEmpty())
+        lateReverse_ = LateRowStatement(reverse_, connection);
     return true;
 }
 
@@ -218,10 +223,12 @@ QString PagedRows::WindowStatement(qint64 skip, qint64 want, qint64 live, bool* 
     QString text = *fromEnd ? reverse_ : text_;
     const qint64 start = *fromEnd ? std::max<qint64>(0, live - (skip + want)) : skip;
     if (conn_ && conn_->Kind() == DbKind::Fdb)
-        text += QStringLiteral(" ROWS %1 TO %2").arg(start + 1).arg(start + want);
-    else
-        text += QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(start);
-    return text;
+        return text + QStringLiteral(" ROWS %1 TO %2").arg(start + 1).arg(start + want);
+    const QString limit = QStringLiteral(" LIMIT %1 OFFSET %2").arg(want).arg(start);
+    // Far down a list the rows on the way are skipped by their row ids only.
+    if (const std::optional<LateRows>& late = *fromEnd ? lateReverse_ : late_; late && start > 0)
+        return late->head + limit + late->tail;
+    return text + limit;
 }
 
 bool PagedRows::ReadWindow(qint64 skip, qint64 want, qint64 live, QVector<Row>* out) const
@@ -336,6 +343,33 @@ bool topLevelWords(const QString& sql, QList<TopWord>* words, QList<int>* commas
     return quote.isNull() && depth == 0;
 }
 
+// Where the FROM of a statement that gives one row per row of its FROM and WHERE starts (no
+// grouping, no aggregate in its select list, no row limit); -1 for any other statement.
+int plainSelectFrom(const QList<TopWord>& words)
+{
+    if (words.isEmpty() || words.first().text != QLatin1String("select"))
+        return -1;
+    static const QSet<QString> grouping{
+        QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
+        QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("limit"), QStringLiteral("offset"),
+        QStringLiteral("rows"), QStringLiteral("fetch"), QStringLiteral("first"), QStringLiteral("skip"),
+        QStringLiteral("top"), QStringLiteral("window")};
+    static const QSet<QString> aggregates{
+        QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
+        QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("list"), QStringLiteral("group_concat")};
+    int from = -1;
+    for (int i = 1; i < words.size(); ++i) {
+        const TopWord& w = words[i];
+        if (grouping.contains(w.text))
+            return -1;
+        if (from < 0 && w.call && aggregates.contains(w.text))
+            return -1;   // an aggregate in the select list makes one row of many
+        if (from < 0 && w.text == QLatin1String("from"))
+            from = w.at;
+    }
+    return from;
+}
+
 }  // namespace
 
 QString PagedRows::CountStatement(const QString& text, DbKind kind)
@@ -347,28 +381,10 @@ QString PagedRows::CountStatement(const QString& text, DbKind kind)
     QList<TopWord> words;
     QList<int> commas;
     const bool parsed = topLevelWords(unordered, &words, &commas);
-    int from = -1;
-    bool plain = parsed && !words.isEmpty() && words.first().text == QLatin1String("select");
-    for (int i = 1; plain && i < words.size(); ++i) {
-        const TopWord& w = words[i];
-        static const QSet<QString> grouping{
-            QStringLiteral("distinct"), QStringLiteral("group"), QStringLiteral("having"), QStringLiteral("union"),
-            QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("limit"), QStringLiteral("offset"),
-            QStringLiteral("rows"), QStringLiteral("fetch"), QStringLiteral("first"), QStringLiteral("skip"),
-            QStringLiteral("top"), QStringLiteral("window")};
-        static const QSet<QString> aggregates{
-            QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("min"), QStringLiteral("max"),
-            QStringLiteral("avg"), QStringLiteral("total"), QStringLiteral("list"), QStringLiteral("group_concat")};
-        if (grouping.contains(w.text))
-            plain = false;
-        else if (from < 0 && w.call && aggregates.contains(w.text))
-            plain = false;   // an aggregate in the select list makes one row of many
-        else if (from < 0 && w.text == QLatin1String("from"))
-            from = w.at;
-    }
+    const int from = parsed ? plainSelectFrom(words) : -1;
     // One row per row of its FROM and WHERE: those alone are counted, so the select list (whose
     // expressions a derived table would have to name) is never read.
-    if (plain && from > 0)
+    if (from > 0)
         return QStringLiteral("SELECT COUNT(*) ") + unordered.mid(from);
 
     // Otherwise the statement itself is counted. The server kind needs a name for every column
@@ -397,46 +413,110 @@ QString PagedRows::CountStatement(const QString& text, DbKind kind)
     return QStringLiteral("SELECT COUNT(*) FROM (") + unordered + QStringLiteral(") cnt") + names;
 }
 
-// Orders that may tie are not mirrored: tied rows need not come back in the mirrored order. An
-// order that names every key column of the first table cannot tie (the lists join other tables
-// only on their keys, which keeps one row per row of the first table).
-QString PagedRows::ReversedStatement(const QString& text, DbConnection& connection)
-{
-    const int at = TrailingOrderAt(text);
-    if (at < 0)
-        return {};
-    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
-    const QStringView order = QStringView(text).mid(at).trimmed();
-    const auto o = orderBy.match(order);
+namespace {
+
+// The trailing order of a statement when it is total: it names every key column of the first
+// table, and the lists join other tables only on their keys, which keeps one row per row of the
+// first table, so no two rows tie.
+struct TotalOrder {
+    int at = -1;                 // where "order by" starts
     QList<OrderItem> items;
-    if (!o.hasMatch() || !parseOrderItems(order.mid(o.capturedLength()), &items))
-        return {};
+    QString table;               // the first table, lower case
+    QString alias;               // its alias, lower case; empty when it has none
+};
+
+std::optional<TotalOrder> totalOrder(const QString& text, DbConnection& connection)
+{
+    TotalOrder t;
+    t.at = PagedRows::TrailingOrderAt(text);
+    if (t.at < 0)
+        return std::nullopt;
+    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const QStringView order = QStringView(text).mid(t.at).trimmed();
+    const auto o = orderBy.match(order);
+    if (!o.hasMatch() || !parseOrderItems(order.mid(o.capturedLength()), &t.items))
+        return std::nullopt;
     static const QRegularExpression from(
         QStringLiteral("\\bfrom\\s+(\\w+)(?:\\s+(?:as\\s+)?(\\w+))?"), QRegularExpression::CaseInsensitiveOption);
-    const auto f = from.match(text.left(at));
+    const auto f = from.match(text.left(t.at));
     if (!f.hasMatch())
-        return {};
+        return std::nullopt;
     static const QStringList notAlias{QStringLiteral("where"), QStringLiteral("left"), QStringLiteral("right"),
                                       QStringLiteral("inner"), QStringLiteral("join"), QStringLiteral("full"),
                                       QStringLiteral("cross"), QStringLiteral("natural"), QStringLiteral("order"),
                                       QStringLiteral("group"), QStringLiteral("on")};
-    const QString table = f.captured(1).toLower();
-    QString alias = f.captured(2).toLower();
-    if (notAlias.contains(alias))
-        alias.clear();
-    const QStringList keys = connection.KeyColumns(table);
+    t.table = f.captured(1).toLower();
+    t.alias = f.captured(2).toLower();
+    if (notAlias.contains(t.alias))
+        t.alias.clear();
+    const QStringList keys = connection.KeyColumns(t.table);
     if (keys.isEmpty())
-        return {};
+        return std::nullopt;
     QStringList named;
-    for (const OrderItem& i : items)
-        if (i.qualifier.isEmpty() || i.qualifier == table || i.qualifier == alias)
+    for (const OrderItem& i : t.items)
+        if (i.qualifier.isEmpty() || i.qualifier == t.table || i.qualifier == t.alias)
             named << i.column.toLower();
     for (const QString& k : keys)
         if (!named.contains(k))
-            return {};
+            return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+// Orders that may tie are not mirrored: tied rows need not come back in the mirrored order.
+QString PagedRows::ReversedStatement(const QString& text, DbConnection& connection)
+{
+    const std::optional<TotalOrder> total = totalOrder(text, connection);
+    if (!total)
+        return {};
+    const int at = total->at;
+    const QList<OrderItem>& items = total->items;
     QStringList mirrored;
     for (const OrderItem& i : items)
         mirrored << (i.qualifier.isEmpty() ? i.column : i.qualifier + QLatin1Char('.') + i.column)
                 + (i.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     return text.left(at) + QStringLiteral("order by ") + mirrored.join(QStringLiteral(", "));
+}
+
+std::optional<PagedRows::LateRows> PagedRows::LateRowStatement(const QString& text, DbConnection& connection)
+{
+    if (connection.Kind() != DbKind::Mdb)
+        return std::nullopt;
+    const std::optional<TotalOrder> total = totalOrder(text, connection);
+    if (!total)
+        return std::nullopt;
+    const QString head = text.left(total->at);
+    const QString order = text.mid(total->at);
+    QList<TopWord> words;
+    QList<int> commas;
+    if (!topLevelWords(head, &words, &commas))
+        return std::nullopt;
+    const int from = plainSelectFrom(words);
+    if (from < 0)
+        return std::nullopt;
+    int where = -1;
+    for (const TopWord& w : words)
+        if (w.at > from && w.text == QLatin1String("where")) {
+            where = w.at;
+            break;
+        }
+    // The rows wanted are found by the first table's row ids alone: rows skipped on the way are
+    // neither read whole nor joined to the other tables (an index in the list's order leads to
+    // them). The same FROM and WHERE choose them, the same order ranks them.
+    const QString rowId = (total->alias.isEmpty() ? total->table : total->alias) + QStringLiteral(".rowid");
+    const QString pick = rowId + QStringLiteral(" IN (SELECT ") + rowId + QLatin1Char(' ') + head.mid(from) + order;
+    LateRows late;
+    if (where < 0) {
+        late.head = head + QStringLiteral(" WHERE ") + pick;
+        late.tail = QStringLiteral(") ") + order;
+    } else {
+        late.head = head.left(where) + QStringLiteral("WHERE ") + pick;
+        late.tail = QStringLiteral(") AND (") + head.mid(where + 5) + QStringLiteral(") ") + order;
+    }
+    // A first table without row ids (a view) cannot be read so.
+    QSqlQuery probe(connection.Database());
+    if (!probe.prepare(late.head + QStringLiteral(" LIMIT 1 OFFSET 0") + late.tail))
+        return std::nullopt;
+    return late;
 }

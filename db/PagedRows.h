@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "db/SqlDialect.h"
 
@@ -83,6 +84,15 @@ public:
     // The statement in the opposite order when its order is total (it names every key column of
     // its first table, so no two rows tie), else empty.
     static QString ReversedStatement(const QString& text, DbConnection& connection);
+    // On the desktop kind, `text` with its rows chosen by the row ids of its first table: the
+    // statement reading `want` rows from row `skip` on is head + " LIMIT want OFFSET skip" + tail,
+    // and the rows skipped on the way are never read whole nor joined. Only for a plain select
+    // whose order is total; nullopt otherwise.
+    struct LateRows {
+        QString head;
+        QString tail;
+    };
+    static std::optional<LateRows> LateRowStatement(const QString& text, DbConnection& connection);
 
 private:
     bool open(DbConnection& connection, const QString& text, const QVariantList* values, Counting counting,
@@ -92,6 +102,8 @@ private:
     DbConnection* conn_ = nullptr;
     QString text_;
     QString reverse_;
+    std::optional<LateRows> late_;          // the two above with rows chosen by row id
+    std::optional<LateRows> lateReverse_;
     bool select_ = false;
     QSqlRecord record_;
     QVector<bool> padded_;

@@ -820,6 +820,64 @@ TEST_P(RecordGridTest, LogOrderNeverTiesAndReadsFromTheEnd)
 }
 
 
+// Far down a long list (the desktop kind) the rows are picked by the row ids of the first table,
+// so the rows skipped on the way are neither read whole nor joined; the list shows the same rows
+// in the same order as skipping them would, its conditions (an OR among them) kept as they were.
+TEST_P(RecordGridTest, FarPagesPickTheirRowsByRowIdAndShowTheSameRows)
+{
+    const QString list = QStringLiteral(
+        "Select a.fy_id, a.fy_name, c.lp_name from fyxx as a LEFT JOIN lpxx as c ON a.lp_id=c.lp_id "
+        "where a.fy_zt='待租' or c.lp_name='乙苑' ");
+    const QString order = QStringLiteral("order by a.fy_id DESC");
+    if (isMdb()) {
+        const auto late = PagedRows::LateRowStatement(list + order, conn());
+        ASSERT_TRUE(late.has_value());
+        EXPECT_EQ(late->head + QStringLiteral(" LIMIT 5 OFFSET 10") + late->tail,
+                  QStringLiteral("Select a.fy_id, a.fy_name, c.lp_name from fyxx as a LEFT JOIN lpxx as c ON "
+                                 "a.lp_id=c.lp_id WHERE a.rowid IN (SELECT a.rowid from fyxx as a LEFT JOIN lpxx as c "
+                                 "ON a.lp_id=c.lp_id where a.fy_zt='待租' or c.lp_name='乙苑' order by a.fy_id DESC "
+                                 "LIMIT 5 OFFSET 10) AND ( a.fy_zt='待租' or c.lp_name='乙苑' ) order by a.fy_id DESC"));
+        // An order that may tie, or rows that are not rows of the first table: skipped as before.
+        EXPECT_FALSE(PagedRows::LateRowStatement(list + QStringLiteral("order by c.lp_name"), conn()).has_value());
+        EXPECT_FALSE(PagedRows::LateRowStatement(
+            QStringLiteral("Select a.fy_zt, count(*) from fyxx as a group by a.fy_zt order by a.fy_zt"), conn()).has_value());
+    } else {
+        EXPECT_FALSE(PagedRows::LateRowStatement(list + order, conn()).has_value());
+    }
+
+    SmallPages pages(20, 50, 4);
+    exec(QStringLiteral("INSERT INTO lpxx (lp_id, lp_name, lp_address) VALUES ('LP1', '甲苑', '一路')"));
+    exec(QStringLiteral("INSERT INTO lpxx (lp_id, lp_name, lp_address) VALUES ('LP2', '乙苑', '二路')"));
+    ASSERT_TRUE(conn().BeginTrans());
+    QStringList expected;   // newest number first
+    {
+        QSqlQuery q(conn().Database());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO fyxx (fy_id, lp_id, fy_name, fy_zt) VALUES (?, ?, ?, ?)")));
+        for (int i = 0; i < 240; ++i) {
+            const QString id = QStringLiteral("FY%1").arg(i, 4, 10, QLatin1Char('0'));
+            const bool shown = i % 3 != 0 || i % 2 == 0;   // 待租, or in 乙苑
+            q.addBindValue(id);
+            q.addBindValue(i % 2 == 0 ? QStringLiteral("LP2") : QStringLiteral("LP1"));
+            q.addBindValue(QStringLiteral("房%1").arg(i));
+            q.addBindValue(i % 3 != 0 ? QStringLiteral("待租") : QStringLiteral("已租"));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            if (shown)
+                expected.prepend(id);
+        }
+    }
+    ASSERT_TRUE(conn().CommitTrans());
+    RecordGridModel model;
+    model.SetColumns({QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("楼盘")});
+    ASSERT_EQ(fillCounted(model, list, order), QStringLiteral("共 %1 条记录").arg(expected.size()));
+    QStringList shown;
+    for (int r = 1; r <= expected.size(); ++r)
+        shown << model.CellText(r, 1);
+    EXPECT_EQ(shown, expected);
+    // Read again from the middle, where the rows are picked by row id and the far half from the end.
+    for (int r : {int(expected.size()) / 2, int(expected.size()) / 2 + 21, 45, int(expected.size()) - 3})
+        EXPECT_EQ(model.CellText(r, 1), expected.value(r - 1)) << r;
+}
+
 // Statistics and loan grids write their cells; the totals row stays the last row and stays
 // on screen at the bottom however the rows above it are scrolled.
 TEST(RecordGridDirect, TotalsRowStaysLastAndFrozen)
