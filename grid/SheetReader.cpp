@@ -387,6 +387,117 @@ void readInlineStrings(const QByteArray& file, Factory& factory, CellSink& sink)
     }
 }
 
+// ---- cells after merged ones, and repeated rows, in an .ods ----
+//
+// A cell merged over several columns is followed by "covered" cells for the columns it spans,
+// and liborcus does not count them: the cells after it would land that many columns too far to
+// the left. A row written once for several alike rows reaches only the first of them. Both are
+// put right here from the sheets' XML.
+
+// Where the cells liborcus read in one run of rows belong: from each listed column on, `shift`
+// columns further right.
+struct CoveredShift {
+    qint64 firstRow = 0;
+    qint64 rows = 1;
+    QList<std::pair<qint64, qint64>> shifts;   // (column as read, shift), in order
+};
+
+QList<QList<CoveredShift>> coveredShifts(const QByteArray& contentXml)
+{
+    QList<QList<CoveredShift>> sheets;
+    QXmlStreamReader r(contentXml);
+    qint64 row = 0;
+    CoveredShift current;
+    qint64 read = 0, actual = 0;
+    auto repeat = [&r](const char* attribute) {   // "table:<attribute>", 1 when not given
+        for (const QXmlStreamAttribute& a : r.attributes())
+            if (a.name() == QLatin1String(attribute))
+                return std::max<qint64>(1, a.value().toLongLong());
+        return qint64(1);
+    };
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (r.name() == QLatin1String("table")) {
+                sheets.append(QList<CoveredShift>());
+                row = 0;
+            } else if (r.name() == QLatin1String("table-row") && !sheets.isEmpty()) {
+                current = CoveredShift{row, repeat("number-rows-repeated"), {}};
+                read = actual = 0;
+            } else if (r.name() == QLatin1String("table-cell")) {
+                const qint64 n = repeat("number-columns-repeated");
+                read += n;
+                actual += n;
+            } else if (r.name() == QLatin1String("covered-table-cell")) {
+                actual += repeat("number-columns-repeated");
+                current.shifts.append({read, actual - read});
+            }
+        } else if (token == QXmlStreamReader::EndElement && r.name() == QLatin1String("table-row")
+                   && !sheets.isEmpty()) {
+            if (!current.shifts.isEmpty() || current.rows > 1)
+                sheets.last().append(current);
+            row += current.rows;
+        }
+    }
+    if (r.hasError())
+        throw Refused{QStringLiteral("文件已损坏或不是电子表格文件，无法读取（%1）").arg(r.errorString())};
+    return sheets;
+}
+
+void placeCoveredCells(const QByteArray& file, Factory& factory, const SheetReadLimits& limits)
+{
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
+    orcus::zip_archive zip(&stream);
+    zip.load();
+    const QByteArray content = zipEntry(zip, QStringLiteral("content.xml"));
+    if (!content.contains("covered-table-cell") && !content.contains("number-rows-repeated"))
+        return;
+    const QList<QList<CoveredShift>> sheets = coveredShifts(content);
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        ReadSheet* sheet = factory.Read(i);
+        if (!sheet)
+            break;
+        for (const CoveredShift& run : sheets[i]) {
+            if (run.firstRow >= sheet->rows.size())
+                break;
+            // A row written once for several alike rows (LibreOffice does so) is read into the
+            // first of them only: the others get its cells too.
+            const QStringList& first = sheet->rows[run.firstRow];
+            if (run.rows > 1 && std::any_of(first.begin(), first.end(), [](const QString& c) { return !c.isEmpty(); })) {
+                const qint64 end = run.firstRow + run.rows;
+                if (end > limits.rows)
+                    throw Refused{QStringLiteral("文件的行数超过%1行，无法导入").arg(limits.rows)};
+                if (sheet->rows.size() < end)
+                    sheet->rows.resize(end);
+                for (qint64 row = run.firstRow + 1; row < end; ++row)
+                    if (sheet->rows[row].isEmpty())
+                        sheet->rows[row] = sheet->rows[run.firstRow];
+            }
+            if (run.shifts.isEmpty())
+                continue;
+            for (qint64 row = run.firstRow; row < std::min<qint64>(run.firstRow + run.rows, sheet->rows.size()); ++row) {
+                const QStringList cells = sheet->rows[row];
+                QStringList placed;
+                for (qint64 column = 0; column < cells.size(); ++column) {
+                    if (cells[column].isEmpty())
+                        continue;
+                    qint64 shift = 0;
+                    for (const auto& [from, by] : run.shifts)
+                        if (from <= column)
+                            shift = by;
+                    const qint64 to = column + shift;
+                    if (to >= limits.cellsPerRow)
+                        throw Refused{QStringLiteral("第%1行的列数超过%2列，无法导入").arg(row + 1).arg(limits.cellsPerRow)};
+                    while (placed.size() <= to)
+                        placed.append(QString());
+                    placed[to] = cells[column];
+                }
+                sheet->rows[row] = placed;
+            }
+        }
+    }
+}
+
 // ---- the zip container of .xlsx and .ods: what it holds, before anything is unpacked ----
 
 quint32 le32(const QByteArray& b, qsizetype at)
@@ -651,6 +762,7 @@ SheetBook ReadSheetFile(const QString& path, TextEncoding encoding, const SheetR
                 book.format = QStringLiteral("ods");
                 orcus::orcus_ods reader(&factory);
                 reader.read_stream(std::string_view(bytes.constData(), size_t(bytes.size())));
+                placeCoveredCells(bytes, factory, limits);
                 factory.MoveInto(book);
             } else {
                 throw Refused{QStringLiteral("文件不是电子表格文件，无法读取")};

@@ -185,6 +185,23 @@ TEST(SheetReaderTest, FormulasReadAsTheirResultsAndMergedRangesAsTheirFirstCell)
     EXPECT_EQ(row[7], QStringLiteral("2000"));
 }
 
+// Cells merged across columns in an .ods are followed by "covered" cells; the cells after them
+// keep their own columns, in every sheet and in repeated rows.
+TEST(SheetReaderTest, CellsAfterMergedOnesInAnOdsKeepTheirColumns)
+{
+    const SheetBook ods = ReadSheetFile(fixture("merged.ods"));
+    ASSERT_TRUE(ods.Ok()) << ods.error.toStdString();
+    ASSERT_EQ(ods.sheets.size(), 2);
+    EXPECT_EQ(ods.sheets[0].rows.value(0), QStringList{QStringLiteral("见下一张表")});
+    const QVector<QStringList>& rows = ods.sheets[1].rows;
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1], (QStringList{QStringLiteral("合并一室"), {}, QStringLiteral("阳光花园"), QStringLiteral("人民路1号")}));
+    for (int r : {2, 3})
+        EXPECT_EQ(rows[r], (QStringList{QStringLiteral("同行"), {}, {}, QStringLiteral("人民路2号")})) << r;
+    EXPECT_EQ(rows[4], (QStringList{QStringLiteral("平常一室"), QStringLiteral("出租"), QStringLiteral("明月小区"),
+                                    QStringLiteral("人民路3号")}));
+}
+
 TEST(SheetReaderTest, HostileFilesAreRefusedWithAMessage)
 {
     QTemporaryDir dir;

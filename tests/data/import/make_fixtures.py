@@ -94,3 +94,25 @@ with zipfile.ZipFile("listings.ods", "w") as z:
     z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
     z.writestr("META-INF/manifest.xml", manifest, compress_type=zipfile.ZIP_DEFLATED)
     z.writestr("content.xml", content, compress_type=zipfile.ZIP_DEFLATED)
+
+# An .ods whose second sheet has cells merged across columns, followed by more cells in the same
+# rows: a merged cell is followed by "covered" cells for the columns it spans. The repeated row
+# stands for two rows.
+def text(v, extra=""):
+    return '<table:table-cell%s office:value-type="string"><text:p>%s</text:p></table:table-cell>' % (extra, v)
+covered_rows = [
+    "<table:table-row>" + "".join(text(h) for h in ["房源名称", "房源类型", "所在楼盘", "楼盘地址"]) + "</table:table-row>",
+    "<table:table-row>" + text("合并一室", ' table:number-columns-spanned="2"') + "<table:covered-table-cell/>"
+    + text("阳光花园") + text("人民路1号") + "</table:table-row>",
+    '<table:table-row table:number-rows-repeated="2">' + text("同行", ' table:number-columns-spanned="3"')
+    + '<table:covered-table-cell table:number-columns-repeated="2"/>' + text("人民路2号") + "</table:table-row>",
+    "<table:table-row>" + text("平常一室") + text("出租") + text("明月小区") + text("人民路3号") + "</table:table-row>",
+]
+first_sheet = '<table:table table:name="说明"><table:table-row>' + text("见下一张表") + "</table:table-row></table:table>"
+covered = content.split("<office:body>")[0] + ('<office:body><office:spreadsheet>' + first_sheet
+           + '<table:table table:name="房源">' + "".join(covered_rows)
+           + '</table:table></office:spreadsheet></office:body></office:document-content>')
+with zipfile.ZipFile("merged.ods", "w") as z:
+    z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+    z.writestr("META-INF/manifest.xml", manifest, compress_type=zipfile.ZIP_DEFLATED)
+    z.writestr("content.xml", covered, compress_type=zipfile.ZIP_DEFLATED)
