@@ -1,5 +1,7 @@
 #include "grid/RecordGridModel.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <limits>
 
@@ -41,6 +43,7 @@ void RecordGridModel::dropPages()
 {
     ++listId_;
     awaited_.clear();
+    toRequest_.clear();
     if (pageReader_)
         pageReader_->Drop();
 }
@@ -73,9 +76,26 @@ bool RecordGridModel::awaitingPage(int row) const
         });
     }
     awaited_.insert(read->page, *read);
-    const DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
-    pageReader_->Request(connection, listId_, read->page, read->statement);
+    if (toRequest_.isEmpty())
+        QTimer::singleShot(0, self, [self] { self->requestPages(); });
+    toRequest_.append(*read);
     return true;
+}
+
+// The reader reads the page asked for last first. A paint asks for its pages from the top
+// down, so they are asked for from the bottom up: the rows at the top of the screen, where the
+// eye is, come first (far down a list each page costs the engine a long skip of its own).
+void RecordGridModel::requestPages()
+{
+    QList<Recordset::PageRead> pages;
+    pages.swap(toRequest_);
+    std::sort(pages.begin(), pages.end(), [](const Recordset::PageRead& a, const Recordset::PageRead& b) {
+        return a.page > b.page;
+    });
+    const DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
+    for (const Recordset::PageRead& read : pages)
+        if (awaited_.contains(read.page))
+            pageReader_->Request(connection, listId_, read.page, read.statement);
 }
 
 void RecordGridModel::pageArrived(quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error)

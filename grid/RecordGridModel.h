@@ -188,6 +188,7 @@ private:
     bool awaitingPage(int row) const;
     void pageArrived(quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error);
     void dropPages();
+    void requestPages();
     void fail(const QString& text) const;
     void noteReadError() const;
     void setCount(qint64 count);
@@ -214,6 +215,8 @@ private:
     PageReader* pageReader_ = nullptr;   // made on the first page read beside the window
     quint64 listId_ = 0;                 // this fill, as page reads know it
     mutable QHash<qint64, Recordset::PageRead> awaited_;   // pages being read beside the window
+    // Pages one paint asked for, handed to the reader when the paint is over (see requestPages).
+    mutable QList<Recordset::PageRead> toRequest_;
     RowColourRule rule_;
     int captionColumn_ = 2;
     mutable QHash<int, ReadRow> readRows_;   // VisibleRows: rows painted since the last fill
