@@ -68,30 +68,41 @@ PageReader::~PageReader()
 
 void PageReader::Request(const DbConnection& connection, quint64 list, qint64 page, const QString& statement)
 {
+    Request(connection, list, {{page, statement}});
+}
+
+void PageReader::Request(const DbConnection& connection, quint64 list, const QList<std::pair<qint64, QString>>& pages)
+{
     QList<Job> givenUp;
     {
+        // All of them are waiting before the reader looks: it takes the last one first.
         std::lock_guard<std::mutex> lock(state_->mutex);
         State& s = *state_;
-        if (s.running && !s.cancelled && s.runningList == list && s.runningPage == page)
-            return;
-        // A read far from where the operator looks now is not waited for.
-        if (s.running && !s.cancelled && s.runningList == list && std::abs(s.runningPage - page) > 1) {
-            s.superseded = true;
-            s.cancelRunning();
-        }
-        for (auto it = s.waiting.begin(); it != s.waiting.end(); ++it) {
-            if (it->list == list && it->page == page) {
-                // Asked again: it is where the operator looks now.
-                Job job = std::move(*it);
-                s.waiting.erase(it);
-                s.waiting.push_back(std::move(job));
-                return;
+        for (const auto& [page, statement] : pages) {
+            if (s.running && !s.cancelled && s.runningList == list && s.runningPage == page)
+                continue;
+            // A read far from where the operator looks now is not waited for.
+            if (s.running && !s.cancelled && s.runningList == list && std::abs(s.runningPage - page) > 1) {
+                s.superseded = true;
+                s.cancelRunning();
             }
-        }
-        s.waiting.push_back({list, page, statement, connection.Dialect().ConnectionText(connection.Path())});
-        while (int(s.waiting.size()) > kWaiting) {
-            givenUp.append(std::move(s.waiting.front()));
-            s.waiting.pop_front();
+            bool again = false;
+            for (auto it = s.waiting.begin(); it != s.waiting.end(); ++it) {
+                if (it->list == list && it->page == page) {
+                    // Asked again: it is where the operator looks now.
+                    Job job = std::move(*it);
+                    s.waiting.erase(it);
+                    s.waiting.push_back(std::move(job));
+                    again = true;
+                    break;
+                }
+            }
+            if (!again)
+                s.waiting.push_back({list, page, statement, connection.Dialect().ConnectionText(connection.Path())});
+            while (int(s.waiting.size()) > kWaiting) {
+                givenUp.append(std::move(s.waiting.front()));
+                s.waiting.pop_front();
+            }
         }
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });

@@ -9,11 +9,13 @@
 // (Superseded), so that it is asked for again if it is still on the screen. Dropping cancels the
 // running read in the engine and forgets the rest without a word. Results arrive on the thread
 // the reader lives in.
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "db/PagedRows.h"
 
@@ -32,6 +34,8 @@ public:
     // the database `connection` is open on; `list` and `page` come back with the rows. A request
     // for a page that is being read or waits already is not repeated.
     void Request(const DbConnection& connection, quint64 list, qint64 page, const QString& statement);
+    // Several pages (page, statement) at once: the last of them is read first.
+    void Request(const DbConnection& connection, quint64 list, const QList<std::pair<qint64, QString>>& pages);
     // Forgets every request; the running read is cancelled and never reports.
     void Drop();
 

@@ -92,10 +92,12 @@ void RecordGridModel::requestPages()
     std::sort(pages.begin(), pages.end(), [](const Recordset::PageRead& a, const Recordset::PageRead& b) {
         return a.page > b.page;
     });
-    const DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
+    QList<std::pair<qint64, QString>> asked;
     for (const Recordset::PageRead& read : pages)
         if (awaited_.contains(read.page))
-            pageReader_->Request(connection, listId_, read.page, read.statement);
+            asked.append({read.page, read.statement});
+    const DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
+    pageReader_->Request(connection, listId_, asked);
 }
 
 void RecordGridModel::pageArrived(quint64 list, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error)

@@ -388,6 +388,31 @@ TEST_P(RecordGridTest, MiddlePagesAreReadBesideTheWindow)
     }
 }
 
+// A screen far down a list that spans two pages shows its top rows first: the page the paint
+// asked for first (the top one) is the one read first.
+TEST_P(RecordGridTest, TheTopPageOfAScreenIsReadFirst)
+{
+    const int n = 3000;
+    addLogRows(n);
+    RecordGridModel model;
+    model.SetColumns({QStringLiteral("信息"), QStringLiteral("工号"), QStringLiteral("名称"), QStringLiteral("日期")});
+    model.SetMode(RecordGridModel::Mode::OnDemand);
+    model.SetReadsBeside(true);
+    ASSERT_EQ(fillCounted(model, kQuery, kOrder), QStringLiteral("共 3000 条记录"));
+    const int per = PagedRows::PageRows();
+    const int top = (n / 2 / per) * per + per - 3;   // three rows above the start of the next page
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // A paint asks from the top of the screen down.
+    for (int row = top; row < top + 8; ++row)
+        EXPECT_EQ(model.data(model.index(row, 1)).toString(), QString()) << row;
+    ASSERT_TRUE(changed.wait(30000));
+    const QModelIndex first = changed.first().at(0).value<QModelIndex>();
+    const QModelIndex last = changed.first().at(1).value<QModelIndex>();
+    EXPECT_LE(first.row(), top);
+    EXPECT_GE(last.row(), top);
+    EXPECT_EQ(model.data(model.index(top, 1)).toString(), expectedTexts(n - top - 1)[0]);
+}
+
 // Edit, view and delete act on the grid's selected key, so only the operator may set it: a
 // click, a key press or an assistive technology selecting a row. Getting the focus (back from
 // a message box, by the keyboard, ...) and refills choose nothing.
