@@ -286,6 +286,11 @@ bool DbConnection::Open(const QString& connectionText)
             lastError_ = QStringLiteral("数据库文件不存在：") + path;
             return false;
         }
+        // SQLite keeps memory statistics under one lock for the whole process by default: a
+        // count or a page read on a thread of its own would wait on the window's reads for it.
+        // Nothing here reads those statistics. Only possible before SQLite's first use.
+        static const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        Q_UNUSED(noMemoryStatistics);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(path);
         // The file is the desktop kind's lock: a writer waits for it at most the common bound.
