@@ -13,6 +13,7 @@
 #include <memory>
 #include <exception>
 #include <freexl.h>
+#include <malloc.h>
 #include <orcus/csv_parser.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -725,8 +726,19 @@ QString CellNumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+void KeepFreedMemoryForLongWork()
+{
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
+
 SheetBook ReadSheetFile(const QString& path, TextEncoding encoding, const SheetReadLimits& limits)
 {
+    KeepFreedMemoryForLongWork();
     SheetBook book;
     book.encoding = encoding;
     const QFileInfo info(path);

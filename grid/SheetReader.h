@@ -43,6 +43,12 @@ struct SheetBook
     bool Ok() const { return error.isEmpty(); }
 };
 
+// Lets the C library keep memory freed during a long read or import for the next allocations
+// instead of handing it back to the system and asking again (an import of 100,000 rows holds
+// millions of cells while it allocates and frees per row; trimming the heap each time cost a
+// third of its time). For the whole process, from the first call on.
+void KeepFreedMemoryForLongWork();
+
 // Reads every sheet of the file. `encoding` applies to .csv files only: Detect reads a file
 // that is valid UTF-8 (with or without its mark) as UTF-8, any other as GBK.
 SheetBook ReadSheetFile(const QString& path, TextEncoding encoding = TextEncoding::Detect,

@@ -6,6 +6,7 @@
 #include "db/AppDatabase.h"
 #include "db/Recordset.h"
 #include "db/WriteScope.h"
+#include "grid/SheetReader.h"
 #include "grid/SheetWriter.h"
 #include "grid/XlsxSheetStream.h"
 #include "records/buildings/BuildingStore.h"
@@ -304,6 +305,7 @@ ImportResult CheckImport(const ReadSheet& sheet, const ImportPlan& plan, const I
 
 ImportResult RunImport(const ReadSheet& sheet, const ImportPlan& plan, const ImportProgress& progress)
 {
+    KeepFreedMemoryForLongWork();
     return run(sheet, plan, progress, true);
 }
 
