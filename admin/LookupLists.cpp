@@ -1,7 +1,6 @@
 #include "admin/LookupLists.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -76,12 +75,6 @@ QString baseNumber(RecordKind kind)
     if (p.includeOperator)
         number += Session().OperatorId + QLatin1Char('-');
     return number + NumberStamp();
-}
-
-bool isIdentifier(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
 }
 
 // Which of `candidates` are stored as keys already. Unknown (the query failed): none, and the
@@ -266,7 +259,7 @@ QString NewRecordNumber(RecordKind kind)
 
 QString UniqueRecordNumber(RecordKind kind, const QString& table, const QString& keyColumn)
 {
-    if (!isIdentifier(table) || !isIdentifier(keyColumn))
+    if (!IsSqlIdentifier(table) || !IsSqlIdentifier(keyColumn))
         return NewRecordNumber(kind);
     const QString base = baseNumber(kind);
     NumberingState& state = numbering();

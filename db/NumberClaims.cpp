@@ -1,6 +1,5 @@
 #include "db/NumberClaims.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -20,12 +19,6 @@ const char kClaimsTable[] =
     "    nr VARCHAR(80) NOT NULL PRIMARY KEY,\n"
     "    claimed TIMESTAMP DEFAULT CURRENT_TIMESTAMP\n"
     ")";
-
-bool isIdentifier(const QString& name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
 
 // One statement that claims `numbers` of `table` and answers with a bit for each (the lowest
 // for the first) that is taken: stored in `keyColumn` already (when given), or claimed by
@@ -89,8 +82,8 @@ QList<NumberClaim> ClaimRecordNumbers(DbConnection& connection, const QString& t
     if (highestSuffix)
         *highestSuffix = 0;
     const QList<NumberClaim> unavailable(numbers.size(), NumberClaim::Unavailable);
-    if (!serverKind(connection) || !sharedWithOthers(connection) || numbers.isEmpty() || !isIdentifier(table)
-        || !(keyColumn.isEmpty() || isIdentifier(keyColumn)))
+    if (!serverKind(connection) || !sharedWithOthers(connection) || numbers.isEmpty() || !IsSqlIdentifier(table)
+        || !(keyColumn.isEmpty() || IsSqlIdentifier(keyColumn)))
         return unavailable;
     isc_db_handle attachment = connection.FirebirdAttachment();
     if (!attachment)

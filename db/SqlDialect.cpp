@@ -123,6 +123,12 @@ QString BoundText(const QString& text)
     return clean.isNull() ? QStringLiteral("") : clean;
 }
 
+bool IsSqlIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
 QString SqlQuoted(const QString& text)
 {
     return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');

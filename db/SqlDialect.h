@@ -70,6 +70,8 @@ QString SqlQuoted(const QString& text);
 // A text to bind in place of its quoted literal, reading as the literal would: cleaned as
 // SqlEscape cleans it, and '' rather than NULL when empty.
 QString BoundText(const QString& text);
+// True when the text can stand as a table or column name as it is (letters, digits, '_').
+bool IsSqlIdentifier(const QString& name);
 // True when the text is a plain decimal number (optional sign, digits, one point).
 bool IsSqlNumber(const QString& text);
 
