@@ -14,7 +14,8 @@
 //                <= 50 ms), also per phase: while filling and counting, when the count lands,
 //                while dragging; and per position the time until its rows showed,
 //   EngineScreenAt  the engine alone reading the page the grid reads at 10, 50 and 90 % (the
-//                floor for those times: goal <= 2x),
+//                floor for those times: goal <= 2x), again on a warm connection and
+//                (EngineScreenAtFresh) once on a connection that has not read there yet,
 //   Memory       growth of resident memory (now and peak) from an empty list to a filled one
 //                read at the start, the end and the middle,
 //   Widget       the grid widget filled and painted (listing list only).
@@ -36,6 +37,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <fstream>
 #include <string>
@@ -467,7 +469,12 @@ void BM_Stall(benchmark::State& state, DbKind kind, ListKind which, int rows)
 // The engine alone reading one screen of the list at 10, 50 and 90 % of it, as the program's
 // page statements reach it (skipping the rows before, or from the end where the order mirrors):
 // the floor for the Stall benchmark's shown_*_ms.
-void BM_EngineScreenAt(benchmark::State& state, DbKind kind, ListKind which, int rows, int percent)
+//   EngineScreenAt       the statement again and again on the window's connection, which has
+//                        read it before (warm);
+//   EngineScreenAtFresh  the statement once on a connection that has not read that part of the
+//                        list yet, with the engine's own settings, as a part of a list is first
+//                        reached by a drag. Opening the connection is not timed.
+void BM_EngineScreenAt(benchmark::State& state, DbKind kind, ListKind which, int rows, int percent, bool fresh)
 {
     useDataset(kind, rows);
     const List& list = listOf(which);
@@ -489,8 +496,28 @@ void BM_EngineScreenAt(benchmark::State& state, DbKind kind, ListKind which, int
     };
     if (once() < 0)
         state.SkipWithError("the engine refused the page");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(once());
+    if (!fresh) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(once());
+        return;
+    }
+    const QString connectionText = connection.Dialect().ConnectionText(connection.Path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto other = std::make_unique<DbConnection>();
+        if (!other->Open(connectionText)) {
+            state.SkipWithError("no second connection");
+            break;
+        }
+        // The engine's own default: no mapping of the file.
+        if (kind == DbKind::Mdb)
+            other->Execute(QStringLiteral("PRAGMA mmap_size=0"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(engineRowsAsText(other->Database(), statement));
+        state.PauseTiming();
+        other.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_LastRow(benchmark::State& state, DbKind kind, ListKind which, int rows)
@@ -688,9 +715,11 @@ int main(int argc, char** argv)
                 benchmark::RegisterBenchmark(("Stall" + tag).c_str(), BM_Stall, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
                 for (int percent : {10, 50, 90})
-                    benchmark::RegisterBenchmark(("EngineScreenAt" + std::to_string(percent) + tag).c_str(),
-                                                 BM_EngineScreenAt, kind, which, rows, percent)
-                        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+                    for (bool fresh : {false, true})
+                        benchmark::RegisterBenchmark(
+                            ((fresh ? "EngineScreenAtFresh" : "EngineScreenAt") + std::to_string(percent) + tag).c_str(),
+                            BM_EngineScreenAt, kind, which, rows, percent, fresh)
+                            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
                 benchmark::RegisterBenchmark(("LastRow" + tag).c_str(), BM_LastRow, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
                 benchmark::RegisterBenchmark(("Memory" + tag).c_str(), BM_Memory, kind, which, rows)

@@ -318,8 +318,10 @@ bool DbConnection::Open(const QString& connectionText)
             sqliteHandle_ = h;
             if (h)
                 sqlite3_busy_handler(h, waitForFile, nullptr);
-            // Pages are read through the system's file cache rather than each connection's own, so
-            // a connection opened beside the window (a count, a page far down a list) starts warm.
+            // Pages are read from a mapping of the file rather than copied into the connection's
+            // own small cache: a long-lived connection that has touched them reads them again
+            // without a copy. Connections opened beside the window for one count or page do not
+            // map (SideConnection): a fresh mapping faults on the first touch of every page.
             if (h)
                 sqlite3_exec(h, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
             // The undo records of statements and savepoints are kept in memory, not written to

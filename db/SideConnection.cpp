@@ -5,6 +5,18 @@
 #include <ibase.h>
 #include <sqlite3.h>
 
+namespace {
+
+sqlite3* sqliteHandle(const DbConnection& connection)
+{
+    const QVariant h = connection.Database().driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+
+}  // namespace
+
 void SideConnection::Interrupt::Raise() const
 {
     if (sqlite)
@@ -28,6 +40,14 @@ DbConnection* SideConnection::Ensure(const QString& connectionText, QString* err
             return nullptr;
         }
         openText_ = connectionText;
+        // Read through the system's file cache page by page instead of through a mapping of the
+        // file: a fresh mapping costs a page fault on the first touch of every page, which made
+        // a count or a page far down a list opened beside the window 3-4 times slower than
+        // reading the same pages (1,000,000 listings: a count 80 ms instead of 25 ms, the page
+        // at the middle 104 ms instead of 41 ms).
+        if (connection_->Kind() == DbKind::Mdb)
+            if (sqlite3* h = sqliteHandle(*connection_))
+                sqlite3_exec(h, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     }
     return connection_.get();
 }
@@ -44,8 +64,8 @@ SideConnection::Interrupt SideConnection::InterruptHandle() const
     if (!connection_)
         return handle;
     const QVariant h = connection_->Database().driver()->handle();
-    if (connection_->Kind() == DbKind::Mdb && h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        handle.sqlite = *static_cast<sqlite3* const*>(h.constData());
+    if (connection_->Kind() == DbKind::Mdb)
+        handle.sqlite = sqliteHandle(*connection_);
     else if (connection_->Kind() == DbKind::Fdb && h.isValid() && h.metaType().sizeOf() == int(sizeof(std::uint32_t)))
         handle.attachment = *static_cast<const std::uint32_t*>(h.constData());
     return handle;
