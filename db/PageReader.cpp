@@ -193,8 +193,7 @@ void PageReader::run()
             s.interrupt = {};
             dropped = s.cancelled;
         }
-        if (!good || dropped)
-            side.Close();
+        side.Finished(!good, dropped);
         lock.lock();
         const bool superseded = s.superseded && !s.stopping && generation == s.generation;
         dropped = dropped || s.cancelled || s.stopping || generation != s.generation;

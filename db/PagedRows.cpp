@@ -61,6 +61,7 @@ void PagedRows::Clear()
 {
     conn_ = nullptr;
     text_.clear();
+    derived_ = false;
     reverse_.clear();
     late_.reset();
     lateReverse_.reset();
@@ -165,11 +166,18 @@ bool PagedRows::open(DbConnection& connection, const QString& text, const QVaria
         count_ = first.size();
     }
     adoptFirst(std::move(first));
-    reverse_ = ReversedStatement(text, connection);
-    late_ = LateRowStatement(text, connection);
-    if (late_ && !reverse_.isEmpty())
-        lateReverse_ = LateRowStatement(reverse_, connection);
     return true;
+}
+
+void PagedRows::deriveStatements() const
+{
+    if (derived_ || !conn_)
+        return;
+    derived_ = true;
+    reverse_ = ReversedStatement(text_, *conn_);
+    late_ = LateRowStatement(text_, *conn_);
+    if (late_ && !reverse_.isEmpty())
+        lateReverse_ = LateRowStatement(reverse_, *conn_);
 }
 
 void PagedRows::adoptFirst(QVector<Row> first)
@@ -219,6 +227,7 @@ void PagedRows::KeepPage(qint64 page, QVector<Row> rows) const
 
 QString PagedRows::WindowStatement(qint64 skip, qint64 want, qint64 live, bool* fromEnd) const
 {
+    deriveStatements();
     *fromEnd = !reverse_.isEmpty() && !pending_ && skip >= live / 2;
     QString text = *fromEnd ? reverse_ : text_;
     const qint64 start = *fromEnd ? std::max<qint64>(0, live - (skip + want)) : skip;

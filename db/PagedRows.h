@@ -98,12 +98,16 @@ private:
     bool open(DbConnection& connection, const QString& text, const QVariantList* values, Counting counting,
               QSqlError* error);
     void adoptFirst(QVector<Row> first);
+    // Works out the statements for reading far from the start (below), once, when the first
+    // window is read: opening a list and showing its first rows needs none of them.
+    void deriveStatements() const;
 
     DbConnection* conn_ = nullptr;
     QString text_;
-    QString reverse_;
-    std::optional<LateRows> late_;          // the two above with rows chosen by row id
-    std::optional<LateRows> lateReverse_;
+    mutable bool derived_ = false;
+    mutable QString reverse_;
+    mutable std::optional<LateRows> late_;          // the two above with rows chosen by row id
+    mutable std::optional<LateRows> lateReverse_;
     bool select_ = false;
     QSqlRecord record_;
     QVector<bool> padded_;

@@ -96,9 +96,9 @@ void RowCounter::run()
 {
     State& s = *state_;
     // The connection stays open between counts of one list (a search, a refresh), so a count
-    // costs the statement and not an attach; it is closed after a count that failed or was
-    // cancelled, when the database changes, and after a while without counts, so an idle list
-    // holds nothing open on the database.
+    // costs the statement and not an attach; it is closed after a count that failed (or was
+    // cancelled, on the server kind), when the database changes, and after a while without
+    // counts, so an idle list holds nothing open on the database.
     SideConnection side;
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
@@ -145,8 +145,7 @@ void RowCounter::run()
             s.interrupt = {};
             dropped = s.cancelled;
         }
-        if (count < 0 || dropped)
-            side.Close();
+        side.Finished(count < 0, dropped);
         lock.lock();
         dropped = dropped || s.cancelled || s.stopping;
         s.running = 0;

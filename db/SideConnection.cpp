@@ -58,6 +58,14 @@ void SideConnection::Close()
     openText_.clear();
 }
 
+void SideConnection::Finished(bool failed, bool cancelled)
+{
+    if (!connection_)
+        return;
+    if (cancelled ? connection_->Kind() != DbKind::Mdb : failed)
+        Close();
+}
+
 SideConnection::Interrupt SideConnection::InterruptHandle() const
 {
     Interrupt handle;

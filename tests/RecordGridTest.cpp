@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QMap>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1024,6 +1025,47 @@ TEST_P(RecordGridTest, PageReaderReadsTheNewestFirstAndReportsWhatItGivesUp)
     EXPECT_TRUE(read.contains(asked - 1));   // the newest is never given up
     for (qint64 page : givenUp)
         EXPECT_FALSE(read.contains(page));
+}
+
+// A read given up while the engine runs it is cancelled there, and the reader goes on reading
+// the newer pages (on the desktop kind on the same connection, on the server kind on a new one).
+TEST_P(RecordGridTest, APageReadCancelledForANewerOneLeavesTheReaderReading)
+{
+    addLogRows(120);
+    PageReader reader;
+    QMap<qint64, int> read;
+    QList<qint64> givenUp;
+    QObject::connect(&reader, &PageReader::Read,
+                     [&](quint64, qint64 page, const QVector<PagedRows::Row>& rows, const QString& error) {
+                         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+                         read[page] = int(rows.size());
+                     });
+    QObject::connect(&reader, &PageReader::Superseded, [&](quint64, qint64 page) { givenUp << page; });
+    auto window = [&](qint64 skip) {
+        return isMdb() ? QStringLiteral(" LIMIT 10 OFFSET %1").arg(skip)
+                       : QStringLiteral(" ROWS %1 TO %2").arg(skip + 1).arg(skip + 10);
+    };
+    // 120 ^ 4 rows, nearly all skipped: long enough to be running when it is given up.
+    const QString slow = conn().Translate(QStringLiteral("Select a.log_info, b.czy_id, c.log_name, d.log_data "
+                                                         "from log a, log b, log c, log d"))
+                         + window(207360000 - 10);
+    const QString base = conn().Translate(kQuery + kOrder);
+    auto waitFor = [&](auto done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    reader.Request(conn(), 1, 0, slow);
+    QTest::qWait(150);
+    reader.Request(conn(), 1, 5, base + window(50));
+    waitFor([&] { return read.contains(5); });
+    EXPECT_EQ(givenUp, QList<qint64>{0});
+    EXPECT_EQ(read.value(5, -1), 10);
+    reader.Request(conn(), 1, 11, base + window(110));
+    waitFor([&] { return read.contains(11); });
+    EXPECT_EQ(read.value(11, -1), 10);
+    EXPECT_FALSE(read.contains(0));
 }
 
 // An assistive technology walking a long list sees the rows on screen, not every row of the
