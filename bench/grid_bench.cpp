@@ -6,6 +6,8 @@
 //   FirstScreenOpening  the same for a list that opens: no earlier count is running,
 //   EnginePage   the engine alone: the list's first page, no count (FirstScreen's goal: <= 2x),
 //                its column count read once (as the program does),
+//   EnginePageOpening  the same, each after a list was filled and counted (FirstScreenOpening's
+//                floor),
 //   Engine       the engine alone: the program's count statement of the list and its first page,
 //   Counted      fill until the count has arrived (the count runs on its own connection),
 //   LastRow      reading the last screen after a fill whose count has arrived,
@@ -326,6 +328,42 @@ void BM_FirstScreenOpening(benchmark::State& state, DbKind kind, ListKind which,
         state.SkipWithError("wrong record count");
 }
 
+qint64 engineRowsAsText(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(statement))
+        return -1;
+    qint64 chars = 0;
+    const int fields = q.record().count();
+    while (q.next())
+        for (int i = 0; i < fields; ++i)
+            chars += ValueText(q.value(i)).size();
+    return chars;
+}
+
+// The engine's first page as FirstScreenOpening meets it: after the list before was filled and
+// counted and the window waited for that, so neither the engine nor the processor's caches
+// have just run the statement (its floor).
+void BM_EnginePageOpening(benchmark::State& state, DbKind kind, ListKind which, int rows)
+{
+    useDataset(kind, rows);
+    const List& list = listOf(which);
+    RecordGridModel model;
+    setUpModel(model, list, fieldCount(list));
+    const QSqlDatabase db = SharedDb().connection.Database();
+    const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
+                                             : QStringLiteral(" LIMIT %1").arg(kScreenRows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.Fill(list.query, list.order);
+        readScreen(model, 1, kScreenRows);
+        waitForCount(model);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(engineRowsAsText(db, list.query + list.order + page));
+    }
+}
+
 // Fill until the exact count has arrived from its own connection.
 void BM_Counted(benchmark::State& state, DbKind kind, ListKind which, int rows)
 {
@@ -343,19 +381,6 @@ void BM_Counted(benchmark::State& state, DbKind kind, ListKind which, int rows)
 
 // The engine alone: every row of `statement` read as text, the column count read once (record()
 // is built anew each call); -1 when the engine refuses the statement.
-qint64 engineRowsAsText(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(statement))
-        return -1;
-    qint64 chars = 0;
-    const int fields = q.record().count();
-    while (q.next())
-        for (int i = 0; i < fields; ++i)
-            chars += ValueText(q.value(i)).size();
-    return chars;
-}
 
 // The engine's own first page, without any count.
 void BM_EnginePage(benchmark::State& state, DbKind kind, ListKind which, int rows)
@@ -708,6 +733,9 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
                 benchmark::RegisterBenchmark(("EnginePage" + tag).c_str(), BM_EnginePage, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
+                benchmark::RegisterBenchmark(("EnginePageOpening" + tag).c_str(), BM_EnginePageOpening, kind, which,
+                                             rows)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
                 benchmark::RegisterBenchmark(("Engine" + tag).c_str(), BM_Engine, kind, which, rows)
                     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3);
                 benchmark::RegisterBenchmark(("Counted" + tag).c_str(), BM_Counted, kind, which, rows)

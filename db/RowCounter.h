@@ -3,8 +3,7 @@
 // used and closed in a thread of its own (a connection belongs to the thread that opened it),
 // so a count over a million rows never holds up the window that asked for it. The connection
 // is kept for the next count of the same list while counts follow each other, and closed after
-// a few idle seconds, a failed count (or a cancelled one on the server kind), or a change of
-// database.
+// a few idle seconds, a failed count (not a cancelled one), or a change of database.
 //
 // One count at a time: starting another one or dropping the running one cancels it in the engine
 // (sqlite3_interrupt, fb_cancel_operation), and a count that was dropped never reports. The

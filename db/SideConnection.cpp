@@ -60,9 +60,9 @@ void SideConnection::Close()
 
 void SideConnection::Finished(bool failed, bool cancelled)
 {
-    if (!connection_)
-        return;
-    if (cancelled ? connection_->Kind() != DbKind::Mdb : failed)
+    // A cancelled statement leaves its connection as it was: the engines forget a cancel when
+    // the next statement starts, also one raised just as the statement ended.
+    if (connection_ && (cancelled ? !connection_->IsOpen() : failed))
         Close();
 }
 

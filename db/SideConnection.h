@@ -27,9 +27,8 @@ public:
     DbConnection* Ensure(const QString& connectionText, QString* error);
     void Close();
     // After a statement: a connection whose statement failed is closed, so the next opens it
-    // afresh, unless the statement only failed because it was cancelled on the desktop kind
-    // (SQLite forgets an interrupt when the next statement starts, and opening again would read
-    // the schema again; a Firebird attachment may still hold the cancel, so it goes).
+    // afresh; one whose statement was only cancelled stays (opening again would read the schema
+    // again, or attach again).
     void Finished(bool failed, bool cancelled);
     Interrupt InterruptHandle() const;
 

@@ -23,6 +23,7 @@
 #include "db/ListCount.h"
 #include "db/ListIndexes.h"
 #include "db/PageReader.h"
+#include "db/SideConnection.h"
 #include "db/PagedRows.h"
 #include "grid/GridColours.h"
 #include "grid/RecordGridModel.h"
@@ -1028,7 +1029,7 @@ TEST_P(RecordGridTest, PageReaderReadsTheNewestFirstAndReportsWhatItGivesUp)
 }
 
 // A read given up while the engine runs it is cancelled there, and the reader goes on reading
-// the newer pages (on the desktop kind on the same connection, on the server kind on a new one).
+// the newer pages on the same connection.
 TEST_P(RecordGridTest, APageReadCancelledForANewerOneLeavesTheReaderReading)
 {
     addLogRows(120);
@@ -1066,6 +1067,29 @@ TEST_P(RecordGridTest, APageReadCancelledForANewerOneLeavesTheReaderReading)
     waitFor([&] { return read.contains(11); });
     EXPECT_EQ(read.value(11, -1), 10);
     EXPECT_FALSE(read.contains(0));
+}
+
+// A cancel raised just as a statement ended (the reader or counter raced with it) must not end
+// the next statement on the connection that is kept.
+TEST_P(RecordGridTest, ACancelThatCameLateDoesNotEndTheNextStatement)
+{
+    addLogRows(30);
+    const QString connectionText = conn().Dialect().ConnectionText(conn().Path());
+    SideConnection side;
+    QString error;
+    for (int round = 0; round < 3; ++round) {
+        DbConnection* connection = side.Ensure(connectionText, &error);
+        ASSERT_NE(connection, nullptr) << error.toStdString();
+        side.InterruptHandle().Raise();
+        side.Finished(true, true);
+        connection = side.Ensure(connectionText, &error);
+        ASSERT_NE(connection, nullptr) << error.toStdString();
+        QSqlQuery q(connection->Database());
+        ASSERT_TRUE(q.exec(connection->Translate(QStringLiteral("SELECT COUNT(*) FROM log"))))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next()) << q.lastError().text().toStdString();
+        EXPECT_EQ(q.value(0).toInt(), 30);
+    }
 }
 
 // An assistive technology walking a long list sees the rows on screen, not every row of the
