@@ -272,6 +272,8 @@ void waitForCount(RecordGridModel& model)
 void setUpModel(RecordGridModel& model, const List& list, int fields)
 {
     model.SetMode(list.mode);
+    // As the grid widget tells its model: the rows of one screen.
+    model.SetScreenRows(kScreenRows);
     QStringList headers;
     for (int i = 0; i < fields; ++i)
         headers << QStringLiteral("列%1").arg(i + 1);

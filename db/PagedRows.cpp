@@ -81,13 +81,14 @@ bool PagedRows::Open(DbConnection& connection, const QString& text, const QVaria
     return open(connection, text, &values, Counting::Now, error);
 }
 
-bool PagedRows::Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error)
+bool PagedRows::Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error,
+                     int firstRows)
 {
-    return open(connection, text, nullptr, counting, error);
+    return open(connection, text, nullptr, counting, error, firstRows);
 }
 
 bool PagedRows::open(DbConnection& connection, const QString& text, const QVariantList* values, Counting counting,
-                     QSqlError* error)
+                     QSqlError* error, int firstRows)
 {
     Clear();
     conn_ = &connection;
@@ -121,7 +122,7 @@ bool PagedRows::open(DbConnection& connection, const QString& text, const QVaria
         first.append(std::move(r));
     };
     const int firstRead = values                          ? std::numeric_limits<int>::max()
-                          : counting == Counting::Later ? std::min(kFirstRowsLater, gPageRows)
+                          : counting == Counting::Later ? std::min(firstRows > 0 ? firstRows : kFirstRowsLater, gPageRows)
                                                         : std::min(gSnapshotLimit, gPageRows);
     bool more = false;
     while (q.next()) {

@@ -41,8 +41,10 @@ public:
     void Clear();
     // Runs `text` (as the engine takes it) on the connection and reads its first rows. False with
     // the engine's error in *error when the statement fails; a statement without rows gives true
-    // with IsSelect() false.
-    bool Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error);
+    // with IsSelect() false. With Counting::Later a long result is read no further than
+    // `firstRows` rows (a screen of the list that shows it; 0 for 40) until its count is known.
+    bool Open(DbConnection& connection, const QString& text, Counting counting, QSqlError* error,
+              int firstRows = 0);
     // The same for a statement with `values` bound to its "?" (prepared once per transaction).
     // Its rows are all read at once: a bound statement is a lookup, not a list to page through.
     bool Open(DbConnection& connection, const QString& text, const QVariantList& values, QSqlError* error);
@@ -96,7 +98,7 @@ public:
 
 private:
     bool open(DbConnection& connection, const QString& text, const QVariantList* values, Counting counting,
-              QSqlError* error);
+              QSqlError* error, int firstRows = 0);
     void adoptFirst(QVector<Row> first);
     // Works out the statements for reading far from the start (below), once, when the first
     // window is read: opening a list and showing its first rows needs none of them.

@@ -267,9 +267,9 @@ bool Recordset::Close()
     return true;
 }
 
-bool Recordset::Open(const QString& source, DbConnection& connection, Counting counting)
+bool Recordset::Open(const QString& source, DbConnection& connection, Counting counting, int firstRows)
 {
-    return openText(source, connection, {}, counting);
+    return openText(source, connection, {}, counting, nullptr, firstRows);
 }
 
 bool Recordset::SetCount(qint64 count)
@@ -303,7 +303,7 @@ bool Recordset::OpenForAdding(const QString& table, DbConnection& connection)
 }
 
 bool Recordset::openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting,
-                         const QVariantList* values)
+                         const QVariantList* values, int firstRows)
 {
     Close();
     conn_ = &connection;
@@ -315,7 +315,7 @@ bool Recordset::openText(const QString& sql, DbConnection& connection, const QSt
 
     QSqlError error;
     if (!(values ? rows_.Open(connection, statementText(), *values, &error)
-                 : rows_.Open(connection, statementText(), counting, &error)))
+                 : rows_.Open(connection, statementText(), counting, &error, firstRows)))
         return failed(error);
     if (!rows_.IsSelect()) {
         // A statement without rows leaves the record set closed, as it did before.

@@ -44,8 +44,9 @@ public:
 
     // Opening and closing.
     bool Open(const QString& source, DbConnection& connection, bool isSql = true);
-    // Opens a full SQL statement; with Counting::Later a long result is not counted here.
-    bool Open(const QString& source, DbConnection& connection, Counting counting);
+    // Opens a full SQL statement; with Counting::Later a long result is not counted here, and
+    // no more than `firstRows` of its rows are read (PagedRows::Open).
+    bool Open(const QString& source, DbConnection& connection, Counting counting, int firstRows = 0);
     // Opens a statement with `values` bound to its "?" in order, prepared once per transaction
     // (a lookup run for every row of an import); its rows are read at once.
     bool OpenBound(const QString& sql, const QVariantList& values, DbConnection& connection);
@@ -150,7 +151,7 @@ private:
     bool execWrite(QSqlQuery& query);
     bool ok();
     bool openText(const QString& sql, DbConnection& connection, const QString& filter, Counting counting,
-                  const QVariantList* values = nullptr);
+                  const QVariantList* values = nullptr, int firstRows = 0);
     std::optional<QVariantList> bound_;   // the values of a statement opened with OpenBound
     QString statementText() const;
     const QVector<Row>* fetchPage(qint64 page) const;

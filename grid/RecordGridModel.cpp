@@ -213,7 +213,7 @@ QString RecordGridModel::Fill(const QString& query, const QString& orderClause)
     statement_ = query + orderClause;
     DbConnection& connection = connection_ ? *connection_ : SharedDb().connection;
     // A failed open lists nothing and says why, never that nothing was found.
-    const bool opened = records_->Open(statement_, connection, Recordset::Counting::Later);
+    const bool opened = records_->Open(statement_, connection, Recordset::Counting::Later, screenRows_);
     if (opened) {
         count_ = std::clamp<qint64>(records_->RecordCount(), 0, std::numeric_limits<int>::max());
         if (records_->CountPending()) {

@@ -31,6 +31,7 @@
 // Background colours are Windows colour numbers (red in the low byte) under ColourRole; the
 // widget turns them into brushes. Rows not coloured otherwise get the stripes of
 // CurrentGridColours().
+#include <algorithm>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
@@ -96,6 +97,9 @@ public:
     // (recordCountKnown follows). orderClause is appended as given, for example
     // OrderByKeyDesc("fy_id") or " order by log_data DESC".
     QString Fill(const QString& query, const QString& orderClause);
+    // How many rows the view shows at once (0 when it does not know): a long list reads that
+    // many rows before its count is known, the rest of its first page beside the window.
+    void SetScreenRows(int rows) { screenRows_ = std::max(0, rows); }
     // Lists nothing until the next fill (a window whose chosen record changed).
     void Clear();
     // The query of the last fill, without the ordering clause.
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<Recordset> own_;
     Recordset* records_ = nullptr;
     DbConnection* connection_ = nullptr;
+    int screenRows_ = 0;
     QString query_;
     QString statement_;        // what the record set was opened on by the last fill
     qint64 count_ = 0;

@@ -242,6 +242,17 @@ void RecordGrid::SetHorizontalScrolling(bool on)
     setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+QString RecordGrid::Fill(const QString& query, const QString& orderClause)
+{
+    // A grid not shown yet has no height of its own: the model then reads its default.
+    int rows = 0;
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (isVisible() && rowHeight > 0)
+        rows = (viewport()->height() + rowHeight - 1) / rowHeight;
+    model_->SetScreenRows(rows);
+    return model_->Fill(query, orderClause);
+}
+
 void RecordGrid::Refresh()
 {
     model_->Refresh();

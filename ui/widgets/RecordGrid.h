@@ -82,7 +82,8 @@ public:
     // Reopens the list's record set on query + orderClause and shows its first rows at once;
     // returns the count label text, or RecordGridModel::CountingLabel() while the count is being
     // taken beside the list (RecordCountKnown follows with the count and its label).
-    QString Fill(const QString& query, const QString& orderClause) { return model_->Fill(query, orderClause); }
+    // The first read of a long list is the rows this grid shows at once.
+    QString Fill(const QString& query, const QString& orderClause);
     // Whether the count of the last fill is still being taken (RecordCount() is the rows so far).
     bool CountPending() const { return model_->CountPending(); }
     // Rereads the painted rows and repaints.
