@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <future>
 
 #include "admin/Operators.h"
 #include "admin/OperationLog.h"
@@ -20,7 +21,6 @@
 #include "db/AppDatabase.h"
 #include "db/Backup.h"
 #include "db/DatabaseCheck.h"
-#include "records/listings/ListingPictures.h"
 #include "setup/DataChoice.h"
 #include "ui/shell/BackupRunner.h"
 #include "ui/shell/DataChoiceWindow.h"
@@ -40,14 +40,30 @@ int Refuse(const StartupRefusal& refusal)
 }
 
 // The picture database is opened and checked as the main one is: a missing or broken one
-// is refused now, not found out by the first picture or the next backup.
-QString PictureDatabaseProblem(bool* opened)
+// is refused now, not found out by the first picture or the next backup. It is checked on a
+// thread of its own while the main one opens and is checked (on the server kind each
+// attachment takes tens of milliseconds); its connection is closed there again.
+struct PictureCheck
 {
-    DbConnection pictures;
-    *opened = OpenPictureDatabase(pictures);
-    if (!*opened)
-        return pictures.LastError();
-    return ProgramDatabaseProblem(pictures, SchemaPart::Pictures);
+    bool opened = false;
+    QString problem;
+};
+
+std::future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
+{
+    const SqlDialect dialect = SqlDialect::ForPath(config.databasePath, config.credentials);
+    const QString text = dialect.Kind() == DbKind::None ? QString() : dialect.ConnectionText(config.picturePath);
+    return std::async(std::launch::async, [text, path = config.databasePath] {
+        PictureCheck check;
+        if (text.isEmpty()) {
+            check.problem = QStringLiteral("无法识别的数据库类型：") + path;
+            return check;
+        }
+        DbConnection pictures;
+        check.opened = pictures.Open(text);
+        check.problem = check.opened ? ProgramDatabaseProblem(pictures, SchemaPart::Pictures) : pictures.LastError();
+        return check;
+    });
 }
 
 // Said once per start, in the status bar and the operation log: the server password in 配置.ini
@@ -122,6 +138,7 @@ int main(int argc, char** argv)
     running.tryLock(0);
 
     StartupProbe::Mark("settings");
+    std::future<PictureCheck> pictureCheck = CheckPictureDatabase(config);
     if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials))
         return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, false, SharedDb().connection.LastError()));
     StartupProbe::Mark("connected");
@@ -129,9 +146,8 @@ int main(int argc, char** argv)
     // cut short): refused here by name rather than as a wrong operator number at login.
     if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty())
         return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, problem));
-    bool picturesOpened = false;
-    if (const QString problem = PictureDatabaseProblem(&picturesOpened); !problem.isEmpty())
-        return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, picturesOpened, problem));
+    if (const PictureCheck pictures = pictureCheck.get(); !pictures.problem.isEmpty())
+        return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, pictures.opened, pictures.problem));
     StartupProbe::Mark("checked");
     // A database made by an earlier version gets the numbers its lists search by, before any
     // window searches them.

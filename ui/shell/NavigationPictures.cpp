@@ -1,6 +1,7 @@
 #include "ui/shell/NavigationPictures.h"
 
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QGuiApplication>
@@ -8,7 +9,9 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -31,7 +34,7 @@ const QColor kBlue(0x2F, 0x6D, 0xB5);
 const QColor kOrange(0xE6, 0x7E, 0x22);
 const QColor kRed(0xD0, 0x3B, 0x30);
 
-QIcon Render(const Draw& draw, int size = 32)
+QIcon RenderNow(const Draw& draw, int size)
 {
     QIcon icon;
     // The double-size picture only for screens that show it: painting every picture twice is a
@@ -50,6 +53,54 @@ QIcon Render(const Draw& draw, int size = 32)
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+// A picture drawn the first time it is shown rather than when its button is made: most
+// navigation items sit in folded groups when the main window opens and are not painted then.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    DrawnIconEngine(Draw draw, int size) : draw_(std::move(draw)), size_(size) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawn().pixmap(size, scale, mode, state);
+    }
+    // Known without drawing: the picture is square and never drawn larger than its own size.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QSize(size_, size_).scaled(QSize(std::min(size.width(), size_), std::min(size.height(), size_)),
+                                          Qt::KeepAspectRatio);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(size_, size_)}; }
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("qm58-drawn"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& drawn()
+    {
+        if (!drawn_)
+            drawn_ = RenderNow(draw_, size_);
+        return *drawn_;
+    }
+
+    Draw draw_;
+    int size_;
+    std::optional<QIcon> drawn_;
+};
+
+QIcon Render(const Draw& draw, int size = 32)
+{
+    return QIcon(new DrawnIconEngine(draw, size));
 }
 
 QPen Outline(const QColor& c, qreal width = 1.2)
