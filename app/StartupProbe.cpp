@@ -12,24 +12,33 @@ namespace {
 
 class ExposeWatch : public QObject {
 public:
-    using QObject::QObject;
+    ExposeWatch(QObject* parent, std::function<bool()> stepsDone) : QObject(parent), stepsDone_(std::move(stepsDone)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::Expose || event->type() == QEvent::Paint) && !fired_) {
             fired_ = true;
+            StartupProbe::Mark("exposed");
             // Input is taken once the event loop has handled what the showing queued.
-            QTimer::singleShot(0, QCoreApplication::instance(), [] {
-                StartupProbe::Mark("ready");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+            QTimer::singleShot(0, QCoreApplication::instance(), [this] { readyOnceStepsRan(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void readyOnceStepsRan()
+    {
+        if (stepsDone_ && !stepsDone_()) {
+            QTimer::singleShot(1, QCoreApplication::instance(), [this] { readyOnceStepsRan(); });
+            return;
+        }
+        StartupProbe::Mark("ready");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    std::function<bool()> stepsDone_;
     bool fired_ = false;
 };
 
@@ -49,12 +58,12 @@ void Mark(const char* name)
         std::printf("%s %lld\n", name, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
 }
 
-void QuitWhenReady(QWidget* window)
+void QuitWhenReady(QWidget* window, std::function<bool()> stepsDone)
 {
     if (!Active())
         return;
     // Called after show(): the window exists and is exposed by the next events.
-    auto* watch = new ExposeWatch(window);
+    auto* watch = new ExposeWatch(window, std::move(stepsDone));
     if (window->windowHandle())
         window->windowHandle()->installEventFilter(watch);
     else

@@ -14,11 +14,18 @@ void RegisterStartupSteps(StartupTasks& tasks)
 {
     tasks.Register(QString::fromUtf8(StartupTasks::kLookupLists), [] { LoadLookupLists(); });
     tasks.Register(QString::fromUtf8(StartupTasks::kNumberingPrefixes), [] { LoadNumberPrefixes(); });
-    tasks.Register(QString::fromUtf8(StartupTasks::kPruneLog), [] {
-        PruneLog();
-        PruneNumberClaims(SharedDb().connection);
-        // Pictures of new listings whose save was cut off (a day's grace for saves under way).
-        RemoveOrphanPictures();
+    // On connections of its own beside the window: on the server kind, opening the picture
+    // database is an attachment of its own that the window need not wait for.
+    tasks.RegisterBackground(QString::fromUtf8(StartupTasks::kPruneLog), [] {
+        return [target = SharedDbTarget()] {
+            const ThreadDatabase database(target);
+            if (!database.IsOpen())
+                return;
+            PruneLog();
+            PruneNumberClaims(SharedDb().connection);
+            // Pictures of new listings whose save was cut off (a day's grace for saves under way).
+            RemoveOrphanPictures();
+        };
     });
     // On a connection of its own beside the window: a folder with many lapsed holds re-matches
     // every listing it puts back on offer.

@@ -1,5 +1,7 @@
 #include "app/StartupTasks.h"
 
+#include "app/StartupProbe.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <QtDebug>
@@ -123,6 +125,8 @@ bool StartupTasks::runNext()
         }
         m_running = false;
         m_done << name;
+        if (StartupProbe::Active())
+            StartupProbe::Mark(qPrintable(QStringLiteral("step ") + name));
         return true;
     }
     return false;

@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     StartupProbe::Mark("window built");
     window.showMaximized();
     StartupProbe::Mark("window shown");
-    StartupProbe::QuitWhenReady(&window);
+    StartupProbe::QuitWhenReady(&window, [] { return StartupTasks::Shared().Finished(); });
     WarnOfReadableSecrets(window);
 
     // The steps use the shared connection, so they run here on the window thread, each as

@@ -1,6 +1,7 @@
 // Start-up against its floor. For a demo folder of each kind it measures, from process start:
-//   Program     the program (build/qm58 --dir FOLDER) until its main window is shown and the
-//               event loop takes input (the program's QM58_STARTUP_PROBE marks);
+//   Program     the program (build/qm58 --dir FOLDER) until its main window is shown, its
+//               start-up steps have run (those beside the window too) and the event loop takes
+//               input (the program's QM58_STARTUP_PROBE marks, one per step);
 //   BareWindow  a bare Qt program that shows one window, measured the same way;
 //   Engine      the engine's own command-line client opening the same database and running one
 //               query (sqlite3, isql-fb), until it ends.
