@@ -1,60 +1,41 @@
 #include "grid/XlsxSheetStream.h"
 
-#include <QDir>
-#include <QFile>
-#include <xlsxwriter.h>
+#include "grid/SheetModule.h"
 
 XlsxSheetStream::XlsxSheetStream(const QString& path)
 {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    // The rows wait in a temporary file beside the workbook, in a folder the program may write.
-    tmpdir_ = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = tmpdir_.data();
-    workbook_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (workbook_)
-        sheet_ = workbook_add_worksheet(workbook_, nullptr);
-    if (!workbook_ || !sheet_)
-        error_ = QStringLiteral("无法创建工作簿");
+    QString why;
+    if (const SheetModuleApi* module = LoadSheetModule(&why))
+        workbook_.reset(module->openXlsxWorkbook(path));
+    else
+        error_ = QStringLiteral("无法创建工作簿：") + why;
 }
 
-XlsxSheetStream::~XlsxSheetStream()
-{
-    if (workbook_)
-        Close();
-}
-
-void XlsxSheetStream::fail(int code)
-{
-    if (error_.isEmpty())
-        error_ = QString::fromUtf8(lxw_strerror(lxw_error(code)));
-}
+XlsxSheetStream::~XlsxSheetStream() = default;
 
 void XlsxSheetStream::WriteCell(quint32 row, quint16 column, const QString& text)
 {
-    if (!sheet_ || Failed() || text.isEmpty())
-        return;
-    buffer_ = text.left(kMaxCellChars).toUtf8();
-    const lxw_error rc = worksheet_write_string(sheet_, row, column, buffer_.constData(), nullptr);
-    if (rc != LXW_NO_ERROR)
-        fail(rc);
+    if (workbook_)
+        workbook_->WriteCell(row, column, text);
 }
 
 void XlsxSheetStream::WriteCellUtf8(quint32 row, quint16 column, const char* text, qsizetype size)
 {
-    if (size <= 0)
-        return;
-    WriteCell(row, column, QString::fromUtf8(text, size));
+    if (workbook_)
+        workbook_->WriteCellUtf8(row, column, text, size);
+}
+
+bool XlsxSheetStream::Failed() const
+{
+    return !workbook_ || workbook_->Failed();
+}
+
+QString XlsxSheetStream::ErrorText() const
+{
+    return workbook_ ? workbook_->ErrorText() : error_;
 }
 
 bool XlsxSheetStream::Close()
 {
-    if (!workbook_)
-        return !Failed();
-    const lxw_error rc = workbook_close(workbook_);
-    workbook_ = nullptr;
-    sheet_ = nullptr;
-    if (rc != LXW_NO_ERROR)
-        fail(rc);
-    return !Failed();
+    return workbook_ && workbook_->Close();
 }

@@ -1,14 +1,14 @@
 #pragma once
-// Writes a one-sheet .xlsx workbook (libxlsxwriter) row by row for lists longer than the .xls
-// format holds. The workbook is kept in constant-memory mode: each row goes to a temporary file
-// as it is finished, so memory stays flat however long the list.
-#include <QByteArray>
+// Writes a one-sheet .xlsx workbook row by row for lists longer than the .xls format holds,
+// through the sheet module (grid/SheetModule.h). The workbook is kept in constant-memory mode:
+// each row goes to a temporary file as it is finished, so memory stays flat however long the
+// list.
 #include <QString>
+#include <memory>
 
 #include "grid/SheetCells.h"
 
-struct lxw_workbook;
-struct lxw_worksheet;
+class SheetWorkbook;
 
 class XlsxSheetStream : public SheetCells
 {
@@ -26,17 +26,12 @@ public:
 
     void WriteCell(quint32 row, quint16 column, const QString& text) override;
     void WriteCellUtf8(quint32 row, quint16 column, const char* text, qsizetype size) override;
-    bool Failed() const override { return !error_.isEmpty(); }
-    QString ErrorText() const override { return error_; }
+    bool Failed() const override;
+    QString ErrorText() const override;
     // Writes the file; false with ErrorText() when it could not be written.
     bool Close();
 
 private:
-    void fail(int code);
-
-    lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
-    QByteArray tmpdir_;
-    QByteArray buffer_;
-    QString error_;
+    std::unique_ptr<SheetWorkbook> workbook_;
+    QString error_;   // why the workbook could not be made
 };

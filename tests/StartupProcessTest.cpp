@@ -130,6 +130,19 @@ TEST(StartupProcessTest, SecondCopyEndsSilently)
     EXPECT_FALSE(result.stdErr.contains("无法连接服务器")) << "ended before reading anything";
 }
 
+// The spreadsheet libraries wait in their module until a sheet is read or written: starting
+// the program loads none of them.
+TEST(StartupProcessTest, TheProgramStartsWithoutTheSpreadsheetLibraries)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(QM58_BINARY)});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString linked = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(linked.contains(QStringLiteral("libQt6Core"))) << linked.toStdString();
+    for (const char* library : {"liborcus", "libfreexl", "libxlsxwriter"})
+        EXPECT_FALSE(linked.contains(QLatin1String(library))) << library;
+}
+
 // A fresh database in the run's folder, configured in its 配置.ini.
 void PrepareFreshDatabase(StartupProcess& run, DbKind kind)
 {
