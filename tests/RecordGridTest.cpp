@@ -350,6 +350,41 @@ TEST_P(RecordGridTest, WidgetLookHeaderMenuAndOnlyShownRowsRead)
     menu->close();
 }
 
+// A shown grid reads the rows it shows before the list's count is known; the rest comes once the
+// count is known and the rows are scrolled to.
+TEST_P(RecordGridTest, AShownGridReadsItsScreenFirstAndTheRestBesideTheWindow)
+{
+    const int n = 3000;
+    addLogRows(n);
+    RecordGrid grid(QStringLiteral("查看日志"));
+    grid.setGeometry(8, 8, 456, 240);
+    grid.SetUp({{QStringLiteral("信息"), 120}, {QStringLiteral("工号"), 50}, {QStringLiteral("名称"), 50},
+                {QStringLiteral("日期"), 120}},
+               RecordGrid::Mode::OnDemand);
+    grid.show();
+    QSignalSpy known(grid.Model(), &RecordGridModel::recordCountKnown);
+    ASSERT_EQ(grid.Fill(kQuery, kOrder), RecordGridModel::CountingLabel());
+    const int shown = grid.BottomRow();
+    ASSERT_GT(shown, 3);
+    const QAbstractItemModel* model = grid.model();
+    // Until the count arrives the list holds what was read: one screen, not the 40 rows a grid
+    // that is not shown reads.
+    EXPECT_LE(model->rowCount(), shown + 1);
+    for (int row = 1; row <= shown; ++row)
+        EXPECT_EQ(model->data(model->index(row - 1, 1)).toString(), expectedTexts(n - row)[0]) << row;
+
+    ASSERT_TRUE(known.wait(10000));
+    ASSERT_EQ(model->rowCount(), n);
+    const QModelIndex below = model->index(shown + 4, 1);
+    grid.scrollTo(below);
+    QElapsedTimer clock;
+    clock.start();
+    while (model->data(below).toString().isEmpty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(model->data(below).toString(), expectedTexts(n - shown - 5)[0]);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), expectedTexts(n - 1)[0]);
+}
+
 // A page in the middle of a long list, which the engine reaches only by skipping rows, is read
 // beside the window: the view paints it empty at once and fills it when the page arrives, in both
 // fill modes; CellText (what the windows' actions read) still reads at once, and a newer fill
