@@ -97,8 +97,8 @@ void RowCounter::run()
     State& s = *state_;
     // The connection stays open between counts of one list (a search, a refresh), so a count
     // costs the statement and not an attach; it is closed after a count that failed (not one
-    // that was cancelled), when the database changes, and after a while without
-    // counts, so an idle list holds nothing open on the database.
+    // that was cancelled), when the database changes, and after a while without counts, so an
+    // idle list holds nothing open on the database.
     SideConnection side;
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
