@@ -144,9 +144,33 @@ bool LoadLookupLists()
 {
     bool allRead = true;
     QHash<QString, QStringList>& cache = lookupCache();
-    for (const QString& table : LookupTableLoadOrder()) {
-        if (!cache.value(table).isEmpty())
-            continue;
+    QStringList wanted;
+    for (const QString& table : LookupTableLoadOrder())
+        if (cache.value(table).isEmpty())
+            wanted << table;
+    if (wanted.isEmpty())
+        return true;
+    // All of them in one statement, each table's entries in the table's own order: on the server
+    // kind every statement is a round of its own. When that fails (a table missing or damaged),
+    // each table is read alone, so the others still load.
+    {
+        QStringList parts;
+        for (int i = 0; i < wanted.size(); ++i)
+            parts << QStringLiteral("SELECT %1 AS lt, lx_name FROM %2").arg(i).arg(wanted[i]);
+        Recordset rs;
+        if (rs.Open(parts.join(QStringLiteral(" UNION ALL ")), SharedDb().connection)) {
+            QVector<QStringList> entries(wanted.size());
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                const int i = rs.GetText(0).toInt();
+                if (i >= 0 && i < entries.size())
+                    entries[i] << rs.GetText(1);
+            }
+            for (int i = 0; i < wanted.size(); ++i)
+                cache.insert(wanted[i], entries[i]);
+            return true;
+        }
+    }
+    for (const QString& table : wanted) {
         Recordset rs;
         if (!rs.Open(table, SharedDb().connection, false)) {
             allRead = false;

@@ -171,4 +171,18 @@ TEST_P(LookupListsTest, LoadFillsOnlyListsThatAreStillEmpty)
     EXPECT_EQ(LookupList(QStringLiteral("h_ddlx")).size(), 3);
 }
 
+// The lists are read together; when one table cannot be read, the others still load and the
+// load says that not all were read.
+TEST_P(LookupListsTest, ATableThatCannotBeReadLeavesTheOthersLoaded)
+{
+    addEntry(QStringLiteral("h_ddlx"), QStringLiteral("市中心"));
+    addEntry(QStringLiteral("h_snss"), QStringLiteral("空调"));
+    ASSERT_TRUE(conn().Execute(QStringLiteral("DROP TABLE h_fwcx"))) << conn().LastError().toStdString();
+    ResetLookupLists();
+    EXPECT_FALSE(LoadLookupLists());
+    EXPECT_EQ(LookupList(QStringLiteral("h_ddlx")), QStringList{QStringLiteral("市中心")});
+    EXPECT_EQ(LookupList(QStringLiteral("h_snss")), QStringList{QStringLiteral("空调")});
+    EXPECT_TRUE(LookupList(QStringLiteral("h_fwcx")).isEmpty());
+}
+
 QM58_KINDS_AND_SERVER(LookupListsTest);
