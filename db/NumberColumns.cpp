@@ -3,7 +3,9 @@
 #include "db/NumberClaims.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include "core/Decimal.h"
@@ -374,6 +376,36 @@ QStringList NumberSchemaStatements(DbKind kind)
     return out;
 }
 
+namespace {
+
+// The names of one catalogue, in lower case ("table.column" for columns); nullopt when the
+// engine refused to list them, which counts as holding every name (as a refused question does).
+using CatalogueNames = std::optional<QSet<QString>>;
+
+CatalogueNames catalogueNames(DbConnection& connection, const QString& sql)
+{
+    QSqlQuery q(connection.Database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return std::nullopt;
+    const bool pairs = q.record().count() > 1;
+    QSet<QString> names;
+    while (q.next()) {
+        QString name = q.value(0).toString().trimmed();
+        if (pairs)
+            name += QLatin1Char('.') + q.value(1).toString().trimmed();
+        names.insert(name.toLower());
+    }
+    return names;
+}
+
+bool named(const CatalogueNames& names, const QString& name)
+{
+    return !names || names->contains(name.toLower());
+}
+
+}  // namespace
+
 bool NumberColumnsReady(DbConnection& connection)
 {
     if (!connection.IsOpen() || connection.Kind() == DbKind::None)
@@ -381,18 +413,34 @@ bool NumberColumnsReady(DbConnection& connection)
     const DbKind kind = connection.Kind();
     if (!NumberClaimsReady(connection))
         return false;
-    if (kind == DbKind::Fdb
-        && !(hasFunction(connection, QStringLiteral("qm58_units")) && hasFunction(connection, QStringLiteral("qm58_val"))))
-        return false;
+    // Each catalogue is read once: on the server kind every question is a round of its own, and
+    // this runs at every start.
+    const bool fb = kind == DbKind::Fdb;
+    if (fb) {
+        const CatalogueNames functions = catalogueNames(connection, QStringLiteral("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS"));
+        if (!named(functions, QStringLiteral("qm58_units")) || !named(functions, QStringLiteral("qm58_val")))
+            return false;
+    }
+    const CatalogueNames columns = catalogueNames(
+        connection, fb ? QStringLiteral("SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")
+                       : QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                        "WHERE m.type = 'table'"));
+    const CatalogueNames indexes = catalogueNames(
+        connection, fb ? QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES")
+                       : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    const CatalogueNames triggers = catalogueNames(
+        connection, fb ? QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS")
+                       : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
     for (const NumberTable& t : NumberTables()) {
         for (const NumberColumn& c : t.columns) {
-            if (!hasColumn(connection, t.table, c.number))
+            if (!named(columns, t.table + QLatin1Char('.') + c.number))
                 return false;
-            if (t.indexed && !hasObject(connection, "index", indexName(t, c)))
+            if (t.indexed && !named(indexes, indexName(t, c)))
                 return false;
         }
         for (const QString& name : triggerNames(t, kind))
-            if (!hasObject(connection, "trigger", name))
+            if (!named(triggers, name))
                 return false;
     }
     return true;
