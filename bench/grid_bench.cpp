@@ -330,6 +330,13 @@ void BM_FirstScreenOpening(benchmark::State& state, DbKind kind, ListKind which,
         state.SkipWithError("wrong record count");
 }
 
+// What limits a statement to its first screen of rows, in the engine's own words.
+QString firstScreenClause(DbKind kind)
+{
+    return kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
+                               : QStringLiteral(" LIMIT %1").arg(kScreenRows);
+}
+
 qint64 engineRowsAsText(const QSqlDatabase& db, const QString& statement)
 {
     QSqlQuery q(db);
@@ -354,8 +361,7 @@ void BM_EnginePageOpening(benchmark::State& state, DbKind kind, ListKind which, 
     RecordGridModel model;
     setUpModel(model, list, fieldCount(list));
     const QSqlDatabase db = SharedDb().connection.Database();
-    const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
-                                             : QStringLiteral(" LIMIT %1").arg(kScreenRows);
+    const QString page = firstScreenClause(kind);
     for (auto _ : state) {
         state.PauseTiming();
         model.Fill(list.query, list.order);
@@ -390,8 +396,7 @@ void BM_EnginePage(benchmark::State& state, DbKind kind, ListKind which, int row
     useDataset(kind, rows);
     const List& list = listOf(which);
     const QSqlDatabase db = SharedDb().connection.Database();
-    const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
-                                             : QStringLiteral(" LIMIT %1").arg(kScreenRows);
+    const QString page = firstScreenClause(kind);
     auto once = [&]() -> qint64 { return engineRowsAsText(db, list.query + list.order + page); };
     if (once() < 0)
         state.SkipWithError("the engine refused the page");
@@ -569,8 +574,7 @@ void BM_Engine(benchmark::State& state, DbKind kind, ListKind which, int rows)
     useDataset(kind, rows);
     const List& list = listOf(which);
     const QSqlDatabase db = SharedDb().connection.Database();
-    const QString page = kind == DbKind::Fdb ? QStringLiteral(" ROWS 1 TO %1").arg(kScreenRows)
-                                             : QStringLiteral(" LIMIT %1").arg(kScreenRows);
+    const QString page = firstScreenClause(kind);
     // Returns the count, or -1 when the engine refused a statement.
     auto once = [&]() -> qint64 {
         QSqlQuery c(db);
@@ -580,15 +584,9 @@ void BM_Engine(benchmark::State& state, DbKind kind, ListKind which, int rows)
             return -1;
         const qint64 count = c.value(0).toLongLong();
         c.finish();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(list.query + list.order + page))
+        const qint64 chars = engineRowsAsText(db, list.query + list.order + page);
+        if (chars < 0)
             return -1;
-        qint64 chars = 0;
-        const int fields = q.record().count();
-        while (q.next())
-            for (int i = 0; i < fields; ++i)
-                chars += ValueText(q.value(i)).size();
         benchmark::DoNotOptimize(chars);
         return count;
     };
