@@ -71,6 +71,12 @@ QStringList StartupTasks::Names() const
     return names;
 }
 
+void StartupTasks::StartBackground()
+{
+    while (runNext(true)) {
+    }
+}
+
 void StartupTasks::Start()
 {
     if (m_started)
@@ -93,13 +99,13 @@ void StartupTasks::scheduleNext()
     });
 }
 
-bool StartupTasks::runNext()
+bool StartupTasks::runNext(bool backgroundOnly)
 {
     // A step that calls Finish() itself must not run the steps twice.
     if (m_running)
         return false;
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
-        if (m_steps[i].ran)
+        if (m_steps[i].ran || (backgroundOnly && !m_steps[i].background))
             continue;
         m_steps[i].ran = true;
         const QString name = m_steps[i].name;

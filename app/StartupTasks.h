@@ -51,6 +51,10 @@ public:
     // Names of the registered steps in the order they will run.
     QStringList Names() const;
 
+    // Sets the work of every background step going now, each on its thread, beside what the
+    // window thread does next (building and showing the window); returns at once. The steps
+    // before them need not have run: none of this work depends on them.
+    void StartBackground();
     // Queues the steps on the event loop; returns at once. Does nothing after the first call.
     void Start();
     // Runs every step that has not run yet, now, in order, and waits for the background work.
@@ -73,8 +77,9 @@ private:
         BackgroundStep background;
     };
     void sort();
-    // Runs the next pending step; false when none is left.
-    bool runNext();
+    // Runs the next pending step (only background ones when `backgroundOnly`); false when none
+    // is left.
+    bool runNext(bool backgroundOnly = false);
     void scheduleNext();
 
     std::vector<Entry> m_steps;

@@ -165,6 +165,8 @@ int main(int argc, char** argv)
 
     SetInitialOperatorPassword(config.initialPassword);
     RegisterStartupSteps(StartupTasks::Shared());
+    // Their connections open while the window is built and shown.
+    StartupTasks::Shared().StartBackground();
     RegisterTaskWindows();
 
     StartupProbe::Mark("registered");

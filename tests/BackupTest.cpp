@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "core/ProgramFolder.h"
 #include "ui/admin/SettingsWindow.h"
 #include "ui/shell/BackupRunner.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/widgets/MessageSeam.h"
 #include "db/Backup.h"
 
@@ -201,6 +203,36 @@ TEST_P(BackupTest, TheSettingsWindowBacksUpOnRequestAndLogsIt)
     ASSERT_TRUE(messages.Last().text.startsWith(QStringLiteral("备份完成："))) << messages.Last().text.toStdString();
     EXPECT_EQ(ListBackups(BackupFolderOf(folder)).size(), 1);
     EXPECT_EQ(countRows(QStringLiteral("log"), QStringLiteral("log_info LIKE '% [备份数据] 备份完成%'")), 1);
+}
+
+// The daily copy at start-up tells of itself in the status bar when it copies; a start that
+// finds today's copy there already leaves the status bar as it was.
+TEST_P(BackupTest, TheDailyCopyShowsInTheStatusBarOnlyWhenItCopies)
+{
+    const QString folder = programFolder();
+    const QString before = ProgramFolder::Path();
+    ProgramFolder::Set(folder);
+    MainWindow window;
+    QLabel* pane = window.StatusPane(1);
+    QStringList reported;
+    const auto runDaily = [&] {
+        ASSERT_TRUE(BackupRunner::StartDaily([&](const BackupResult& r) { reported << r.message; }));
+        BackupRunner::Wait();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    runDaily();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].startsWith(QStringLiteral("备份完成："))) << reported[0].toStdString();
+    EXPECT_TRUE(pane->text().startsWith(QStringLiteral("备份完成："))) << pane->text().toStdString();
+
+    pane->setText(QStringLiteral("早先的提示"));
+    runDaily();
+    EXPECT_EQ(reported.size(), 1) << "nothing copied, nothing reported";
+    EXPECT_EQ(pane->text(), QStringLiteral("早先的提示"));
+    ProgramFolder::Set(before);
+    EXPECT_EQ(ListBackups(BackupFolderOf(folder)).size(), 1);
 }
 
 QM58_BOTH_KINDS(BackupTest);

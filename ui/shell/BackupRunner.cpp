@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 #include "admin/FolderBackup.h"
 #include "admin/OperationLog.h"
@@ -31,6 +32,12 @@ void report(const BackupResult& result, const BackupRunner::Done& done)
         done(result);
 }
 
+void showRunning()
+{
+    if (MainWindow* main = MainWindow::Instance())
+        main->StatusPane(1)->setText(QStringLiteral("正在备份数据…"));
+}
+
 bool start(bool daily, const BackupRunner::Done& done)
 {
     if (BackupRunner::Running())
@@ -38,19 +45,24 @@ bool start(bool daily, const BackupRunner::Done& done)
     const QString folder = ProgramFolder::Path();
     const QDateTime now = QDateTime::currentDateTime();
     auto outcome = std::make_shared<std::optional<BackupResult>>();
+    // The daily copy says so once it begins copying: a start that finds today's copy there
+    // already leaves the status bar as it was (and the window is not laid out again for it).
     QThread* thread = QThread::create([folder, now, daily, outcome] {
-        *outcome = daily ? DailyBackup(folder, now) : std::optional(BackupProgramFolder(folder, now));
+        const auto announce = [announced = false](int) mutable {
+            if (std::exchange(announced, true))
+                return;
+            QMetaObject::invokeMethod(qApp, [] { showRunning(); });
+        };
+        *outcome = daily ? DailyBackup(folder, now, announce) : std::optional(BackupProgramFolder(folder, now));
     });
     current() = thread;
     QObject::connect(thread, &QThread::finished, qApp, [thread, outcome, done] {
         thread->deleteLater();
         if (outcome->has_value())
             report(**outcome, done);
-        else if (MainWindow* main = MainWindow::Instance())
-            main->StatusPane(1)->clear();   // today's copy was there already
     });
-    if (MainWindow* main = MainWindow::Instance())
-        main->StatusPane(1)->setText(QStringLiteral("正在备份数据…"));
+    if (!daily)
+        showRunning();
     thread->start(QThread::LowPriority);
     return true;
 }

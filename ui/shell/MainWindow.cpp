@@ -176,7 +176,6 @@ void MainWindow::buildCentre()
     m_banner = new QLabel(centre);
     m_banner->setObjectName(QStringLiteral("banner"));
     m_banner->setAccessibleName(QStringLiteral("欢迎"));
-    m_banner->setTextFormat(Qt::RichText);
     m_banner->setFixedHeight(kBannerHeight);
     m_banner->setIndent(8);
     m_banner->setStyleSheet(QStringLiteral(
@@ -257,7 +256,16 @@ QAction* MainWindow::ToolbarAction(const QString& text) const
 
 void MainWindow::SetBanner(const QString& richText)
 {
+    m_banner->setTextFormat(Qt::RichText);
     SetLabelText(m_banner, richText);
+}
+
+void MainWindow::ResetBanner()
+{
+    // Plain text: a rich-text label asks to be painted again after its first paint, and at
+    // start-up that is a second paint of the whole window.
+    m_banner->setTextFormat(Qt::PlainText);
+    SetLabelText(m_banner, WelcomeBanner());
 }
 
 QString MainWindow::Banner() const

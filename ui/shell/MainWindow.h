@@ -92,10 +92,10 @@ public:
     // The permission check alone (for windows only reachable while logged in).
     bool CheckPermission(const QString& permission);
 
-    // Banner above the work area (rich text).
+    // Banner above the work area: rich text, or the welcome as plain text.
     void SetBanner(const QString& richText);
     QString Banner() const;
-    void ResetBanner() { SetBanner(WelcomeBanner()); }
+    void ResetBanner();
     // Status pane 0: "操作员：" followed by the operator number (nothing when empty).
     void SetOperatorNumber(const QString& operatorId);
     // The four status panes (0..3).
