@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
 
 #include <cstdio>
 #include <future>
@@ -21,6 +23,7 @@
 #include "db/AppDatabase.h"
 #include "db/Backup.h"
 #include "db/DatabaseCheck.h"
+#include "db/NumberColumns.h"
 #include "setup/DataChoice.h"
 #include "ui/shell/BackupRunner.h"
 #include "ui/shell/DataChoiceWindow.h"
@@ -63,6 +66,42 @@ std::future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
         check.opened = pictures.Open(text);
         check.problem = check.opened ? ProgramDatabaseProblem(pictures, SchemaPart::Pictures) : pictures.LastError();
         return check;
+    });
+}
+
+// The main database is opened and checked on a thread of its own while the window is built;
+// the connection is then handed to the window thread, which alone uses it from there on.
+struct MainOpening
+{
+    bool opened = false;
+    QString problem;            // why it did not open, or why the program cannot work on it
+    bool upToDate = false;      // the number columns are in place: nothing to upgrade on screen
+    bool laterTablesAdded = false;
+    QString laterTablesError;
+};
+
+std::future<MainOpening> OpenMainDatabase(const StartupConfig& config)
+{
+    QThread* windowThread = QThread::currentThread();
+    return std::async(std::launch::async, [config, windowThread] {
+        MainOpening opening;
+        DbConnection& connection = SharedDb().connection;
+        opening.opened = ConnectSharedDb(config.databasePath, config.picturePath, config.credentials);
+        if (!opening.opened) {
+            opening.problem = connection.LastError();
+            return opening;
+        }
+        opening.problem = ProgramDatabaseProblem(connection, SchemaPart::Main);
+        if (opening.problem.isEmpty()) {
+            // An upgrade shows its progress, so it is left to the window thread; so are the
+            // tables added since, which come after it.
+            opening.upToDate = NumberColumnsReady(connection);
+            if (opening.upToDate)
+                opening.laterTablesAdded = AddLaterTables(connection, &opening.laterTablesError);
+        }
+        if (QSqlDriver* driver = connection.Database().driver())
+            driver->moveToThread(windowThread);
+        return opening;
     });
 }
 
@@ -139,42 +178,54 @@ int main(int argc, char** argv)
 
     StartupProbe::Mark("settings");
     std::future<PictureCheck> pictureCheck = CheckPictureDatabase(config);
-    if (!ConnectSharedDb(config.databasePath, config.picturePath, config.credentials))
-        return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, false, SharedDb().connection.LastError()));
-    StartupProbe::Mark("connected");
-    // A file that opens is not yet one the program can work on (the wrong kind, no tables,
-    // cut short): refused here by name rather than as a wrong operator number at login.
-    if (const QString problem = ProgramDatabaseProblem(SharedDb().connection, SchemaPart::Main); !problem.isEmpty())
-        return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, problem));
-    if (const PictureCheck pictures = pictureCheck.get(); !pictures.problem.isEmpty())
-        return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, pictures.opened, pictures.problem));
-    StartupProbe::Mark("checked");
-    // A database made by an earlier version gets the numbers its lists search by, before any
-    // window searches them.
-    if (!BringNumberColumnsUpToDate()) {
-        CloseSharedDb();
-        return 1;
-    }
-    if (QString error; !AddLaterTables(SharedDb().connection, &error)) {
-        Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + error, MessageIcon::Warning);
-        CloseSharedDb();
-        return 1;
-    }
-    // After the first connection: the client library installs its own handlers for these then.
-    QuitOnSignals::Install();
+    std::future<MainOpening> mainOpening = OpenMainDatabase(config);
 
+    // Built while the databases open: the window reads nothing from them until it is shown.
     SetInitialOperatorPassword(config.initialPassword);
     RegisterStartupSteps(StartupTasks::Shared());
-    // Their connections open while the window is built and shown.
-    StartupTasks::Shared().StartBackground();
     RegisterTaskWindows();
-
     StartupProbe::Mark("registered");
     MainWindow window;
     window.SetBackgroundPicture(config.backgroundPath);
     InstallSessionHooks(window);
     window.ResetNavigation();
     StartupProbe::Mark("window built");
+
+    const MainOpening opening = mainOpening.get();
+    if (!opening.opened)
+        return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, false, opening.problem));
+    StartupProbe::Mark("connected");
+    // A file that opens is not yet one the program can work on (the wrong kind, no tables,
+    // cut short): refused here by name rather than as a wrong operator number at login.
+    if (!opening.problem.isEmpty())
+        return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, opening.problem));
+    if (const PictureCheck pictures = pictureCheck.get(); !pictures.problem.isEmpty())
+        return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, pictures.opened, pictures.problem));
+    StartupProbe::Mark("checked");
+    // A database made by an earlier version gets the numbers its lists search by, before any
+    // window searches them, and then the tables added since.
+    if (!opening.upToDate) {
+        if (!BringNumberColumnsUpToDate()) {
+            CloseSharedDb();
+            return 1;
+        }
+        if (QString error; !AddLaterTables(SharedDb().connection, &error)) {
+            Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + error,
+                           MessageIcon::Warning);
+            CloseSharedDb();
+            return 1;
+        }
+    } else if (!opening.laterTablesAdded) {
+        Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + opening.laterTablesError,
+                       MessageIcon::Warning);
+        CloseSharedDb();
+        return 1;
+    }
+    // After the first connection: the client library installs its own handlers for these then.
+    QuitOnSignals::Install();
+    // Their connections open while the window is shown.
+    StartupTasks::Shared().StartBackground();
+
     window.showMaximized();
     StartupProbe::Mark("window shown");
     StartupProbe::QuitWhenReady(&window, [] { return StartupTasks::Shared().Finished(); });
