@@ -235,26 +235,24 @@ NumberPrefix NumberPrefixOf(RecordKind kind)
 
 bool LoadNumberPrefixes()
 {
-    bool allRead = true;
-    for (RecordKind kind : kKinds) {
-        NumberPrefix p{DefaultNumberPrefix(kind), false};
-        Recordset rs;
-        if (rs.Open(QStringLiteral("select * from h_bhqz where lx_name='") + RecordKindName(kind)
-                        + QStringLiteral("'"),
-                    SharedDb().connection)) {
-            rs.MoveFirst();
-            if (!rs.IsEOF()) {
-                const QString prefix = rs.GetText(QStringLiteral("lx_qzm"));
-                if (!prefix.isEmpty())
-                    p = NumberPrefix{prefix, rs.GetField(QStringLiteral("lx_sfgh")).toInt() == 1};
-            }
-            rs.Close();
-        } else {
-            allRead = false;
+    // The table's few rows in one read: one statement, not one per kind of record.
+    QHash<QString, NumberPrefix> stored;
+    Recordset rs;
+    const bool read = rs.Open(QStringLiteral("select lx_name, lx_qzm, lx_sfgh from h_bhqz"), SharedDb().connection);
+    if (read) {
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            const QString name = rs.GetText(0);
+            if (!stored.contains(name))
+                stored.insert(name, NumberPrefix{rs.GetText(1), rs.GetField(2).toInt() == 1});
         }
-        numbering().prefixes[size_t(kind)] = p;
+        rs.Close();
     }
-    return allRead;
+    for (RecordKind kind : kKinds) {
+        const NumberPrefix found = stored.value(RecordKindName(kind));
+        numbering().prefixes[size_t(kind)] =
+            found.prefix.isEmpty() ? NumberPrefix{DefaultNumberPrefix(kind), false} : found;
+    }
+    return read;
 }
 
 void SetNumberClock(NumberClock clock)
