@@ -169,6 +169,7 @@ int bareWindow(int argc, char** argv)
 {
     std::printf("main %lld\n", static_cast<long long>(now()));
     QApplication app(argc, argv);
+    std::printf("application %lld\n", static_cast<long long>(now()));
     QWidget window;
     window.setWindowTitle(QStringLiteral("QM58"));
     window.showMaximized();
