@@ -111,4 +111,27 @@ TEST_F(StartupTasksTest, ABackgroundStepWorksOnAThreadOfItsOwnWhileTheNextStepsG
     EXPECT_TRUE(tasks.Finished());
 }
 
+TEST_F(StartupTasksTest, StartBackgroundSetsOnlyTheBackgroundWorkGoingAndStartRunsTheRest)
+{
+    QStringList ran;
+    std::atomic<bool> worked{false};
+    Add(StartupTasks::kLookupLists, &ran);
+    tasks.RegisterBackground(StartupTasks::kPruneLog, [&] { return [&] { worked = true; }; });
+    Add(StartupTasks::kLoadSettings, &ran);
+    tasks.StartBackground();
+    EXPECT_TRUE(ran.isEmpty()) << "the window thread's steps wait for the event loop";
+    EXPECT_EQ(tasks.Done(), QStringList{StartupTasks::kPruneLog});
+    EXPECT_FALSE(tasks.Finished());
+
+    tasks.Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!tasks.Finished() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(ran, (QStringList{StartupTasks::kLookupLists, StartupTasks::kLoadSettings}));
+    EXPECT_EQ(tasks.Done(), (QStringList{StartupTasks::kPruneLog, StartupTasks::kLookupLists,
+                                         StartupTasks::kLoadSettings}));
+}
+
 } // namespace
