@@ -204,19 +204,13 @@ int main(int argc, char** argv)
     StartupProbe::Mark("checked");
     // A database made by an earlier version gets the numbers its lists search by, before any
     // window searches them, and then the tables added since.
-    if (!opening.upToDate) {
-        if (!BringNumberColumnsUpToDate()) {
-            CloseSharedDb();
-            return 1;
-        }
-        if (QString error; !AddLaterTables(SharedDb().connection, &error)) {
-            Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + error,
-                           MessageIcon::Warning);
-            CloseSharedDb();
-            return 1;
-        }
-    } else if (!opening.laterTablesAdded) {
-        Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + opening.laterTablesError,
+    if (!opening.upToDate && !BringNumberColumnsUpToDate()) {
+        CloseSharedDb();
+        return 1;
+    }
+    QString laterTablesError = opening.laterTablesError;
+    if (!(opening.upToDate ? opening.laterTablesAdded : AddLaterTables(SharedDb().connection, &laterTablesError))) {
+        Messages::Show(nullptr, Messages::HintTitle(), QStringLiteral("数据库升级失败：") + laterTablesError,
                        MessageIcon::Warning);
         CloseSharedDb();
         return 1;
