@@ -269,6 +269,14 @@ void waitForCount(RecordGridModel& model)
         die(QStringLiteral("the count did not arrive"));
 }
 
+// Opens the list as the window does: its first screen read, then the count waited for.
+void openAndCount(RecordGridModel& model, const List& list)
+{
+    model.Fill(list.query, list.order);
+    readScreen(model, 1, kScreenRows);
+    waitForCount(model);
+}
+
 void setUpModel(RecordGridModel& model, const List& list, int fields)
 {
     model.SetMode(list.mode);
@@ -316,9 +324,7 @@ void BM_FirstScreenOpening(benchmark::State& state, DbKind kind, ListKind which,
     const List& list = listOf(which);
     RecordGridModel model;
     setUpModel(model, list, fieldCount(list));
-    model.Fill(list.query, list.order);
-    readScreen(model, 1, kScreenRows);
-    waitForCount(model);
+    openAndCount(model, list);
     for (auto _ : state) {
         model.Fill(list.query, list.order);
         benchmark::DoNotOptimize(readScreen(model, 1, kScreenRows));
@@ -364,9 +370,7 @@ void BM_EnginePageOpening(benchmark::State& state, DbKind kind, ListKind which, 
     const QString page = firstScreenClause(kind);
     for (auto _ : state) {
         state.PauseTiming();
-        model.Fill(list.query, list.order);
-        readScreen(model, 1, kScreenRows);
-        waitForCount(model);
+        openAndCount(model, list);
         state.ResumeTiming();
         benchmark::DoNotOptimize(engineRowsAsText(db, list.query + list.order + page));
     }
@@ -560,9 +564,7 @@ void BM_LastRow(benchmark::State& state, DbKind kind, ListKind which, int rows)
     setUpModel(model, list, fieldCount(list));
     for (auto _ : state) {
         state.PauseTiming();
-        model.Fill(list.query, list.order);
-        readScreen(model, 1, kScreenRows);
-        waitForCount(model);
+        openAndCount(model, list);
         state.ResumeTiming();
         benchmark::DoNotOptimize(readScreen(model, rows - kScreenRows + 1, kScreenRows));
     }
@@ -633,9 +635,7 @@ MemoryFigures probeMemory(DbKind kind, ListKind which, int rows)
     readScreen(model, 1, kScreenRows);
     resetPeak();
     const qint64 before = statusKb("VmRSS");
-    model.Fill(list.query, list.order);
-    readScreen(model, 1, kScreenRows);
-    waitForCount(model);
+    openAndCount(model, list);
     readScreen(model, rows - kScreenRows + 1, kScreenRows);
     readScreen(model, rows / 2, kScreenRows);
     readScreen(model, 1, kScreenRows);
