@@ -1,6 +1,7 @@
 #include "db/DbConnection.h"
 
 #include "db/BoundQuery.h"
+#include "db/EngineLibraries.h"
 #include "db/EngineText.h"
 
 #include <QAtomicInt>
@@ -258,6 +259,7 @@ bool DbConnection::Open(const QString& connectionText)
         fbCreds = ServerCredentials{textValue(head, QStringLiteral("Uid")),
                                     textValue(head, QStringLiteral("Pwd"))};
         dialect_ = SqlDialect(DbKind::Fdb, fbCreds);
+        EngineLibraries::Prepare();
     } else {
         dialect_ = SqlDialect();
         lastError_ = QStringLiteral("无法识别的数据库类型");
