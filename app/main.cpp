@@ -150,10 +150,12 @@ int main(int argc, char** argv)
     // until the program folder names a group that shares it.
     PrivateFiles::Apply();
     QSqlDatabase::contains(QString());
+    std::future<void> fontConfiguration = ReadFontConfigurationAhead();
 
     QApplication app(argc, argv);
     StartupProbe::Mark("application");
     QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
+    fontConfiguration.wait();
     PrepareDesktop();
 
     // Runs without anyone at the screen (tests, scripts) get messages on stderr instead of

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -78,4 +79,21 @@ TEST(DesktopSetupTest, PlainWindowsAreWindowsAndQtsOwnRolesStay)
         ASSERT_NE(iface, nullptr) << c.what;
         EXPECT_EQ(iface->role(), c.role) << c.what;
     }
+}
+
+// The overflow button's picture is the desktop style's own, loaded when asked for.
+TEST(DesktopSetupTest, TheToolbarOverflowPictureIsTheStylesOwn)
+{
+    UseProgramStyle();
+    QStyle* style = QApplication::style();
+    ASSERT_NE(qobject_cast<QProxyStyle*>(style), nullptr);
+    QStyle* base = qobject_cast<QProxyStyle*>(style)->baseStyle();
+    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon deferred = style->standardIcon(which);
+        const QIcon own = base->standardIcon(which);
+        ASSERT_FALSE(deferred.isNull());
+        EXPECT_EQ(deferred.actualSize(QSize(16, 16)), own.actualSize(QSize(16, 16)));
+        EXPECT_EQ(deferred.pixmap(QSize(16, 16)).toImage(), own.pixmap(QSize(16, 16)).toImage());
+    }
+    EXPECT_FALSE(style->standardIcon(QStyle::SP_DialogOkButton).isNull()) << "other pictures come from the style as before";
 }

@@ -1,12 +1,22 @@
 #pragma once
+#include <future>
 // What the program sets up on the desktop before its first window: the font every window is
 // laid out for, Qt's own texts in Chinese, and windows that assistive technologies see as
 // windows. The program and the tests call PrepareDesktop, so tests see the screens as the
 // operator does.
 
-// All four below, and windows and dialogs centred on the window that opened them
+// Reads the system's font configuration (fontconfig) on a thread of its own, before the
+// application object exists: it takes milliseconds the application object's own set-up can
+// hide. Wait for it before PrepareDesktop, which would otherwise read it a second time.
+std::future<void> ReadFontConfigurationAhead();
+
+// All five below, and windows and dialogs centred on the window that opened them
 // (CentreNewWindowsOnOpener, ui/widgets/WindowPlacement.h).
 void PrepareDesktop();
+
+// The desktop's own style (QProxyStyle over it), except that the picture of the toolbar's
+// overflow button is loaded when that button is first shown rather than with every toolbar.
+void UseProgramStyle();
 
 // The program's font: WenQuanYi Micro Hei at 9 points, whose Chinese and Latin letters the
 // list columns and window sizes are laid out for. When it is not installed, the default font
