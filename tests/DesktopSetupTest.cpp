@@ -59,6 +59,9 @@ TEST(DesktopSetupTest, TheProgramFontIsWenQuanYiMicroHeiAtNinePoints)
     EXPECT_EQ(QApplication::font().pointSize(), 9);
     QLabel label(QStringLiteral("楼盘列表"));
     EXPECT_EQ(QFontInfo(label.font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+    // Its Debian package's font configuration turns hinting off; Qt alone would hint it.
+    EXPECT_FALSE(FontConfigurationHints(QStringLiteral("WenQuanYi Micro Hei")));
+    EXPECT_EQ(label.font().hintingPreference(), QFont::PreferNoHinting);
 }
 
 TEST(DesktopSetupTest, PlainWindowsAreWindowsAndQtsOwnRolesStay)

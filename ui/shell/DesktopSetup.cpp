@@ -162,6 +162,24 @@ std::future<void> ReadFontConfigurationAhead()
     return std::async(std::launch::async, [] { FcInit(); });
 }
 
+bool FontConfigurationHints(const QString& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcBool hinting = FcTrue;
+    if (match)
+        FcPatternGetBool(match, FC_HINTING, 0, &hinting);
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return hinting != FcFalse;
+}
+
 void PrepareDesktop()
 {
     UseProgramStyle();
@@ -191,6 +209,11 @@ void UseProgramFont()
     if (QFontDatabase::families().contains(kProgramFontFamily)) {
         QFont font(kProgramFontFamily);
         font.setPointSize(kProgramFontPoints);
+        // Drawn as its font configuration asks: Qt reads the hint style from it but not whether
+        // the font is to be hinted at all, and this font's own rule turns hinting off. Glyphs
+        // also load several times faster unhinted, which the first window's texts wait for.
+        if (!FontConfigurationHints(kProgramFontFamily))
+            font.setHintingPreference(QFont::PreferNoHinting);
         QApplication::setFont(font);
         return;
     }

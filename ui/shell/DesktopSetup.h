@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <future>
 // What the program sets up on the desktop before its first window: the font every window is
 // laid out for, Qt's own texts in Chinese, and windows that assistive technologies see as
@@ -19,9 +21,14 @@ void PrepareDesktop();
 void UseProgramStyle();
 
 // The program's font: WenQuanYi Micro Hei at 9 points, whose Chinese and Latin letters the
-// list columns and window sizes are laid out for. When it is not installed, the default font
-// stays, with any installed font that has Chinese glyphs behind it.
+// list columns and window sizes are laid out for, unhinted when the font configuration says so
+// (its Debian package does). When it is not installed, the default font stays, with any
+// installed font that has Chinese glyphs behind it.
 void UseProgramFont();
+
+// Whether the system's font configuration hints the glyphs of `family` (fontconfig's
+// "hinting"; true when it does not say).
+bool FontConfigurationHints(const QString& family);
 
 // Loads Qt's Chinese translations of its own dialogs, buttons and menus ("取消", "文件名",
 // the context menu of text boxes), with the few file-type names they lack, and makes Chinese
