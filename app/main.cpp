@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <future>
+#include <memory>
 
 #include "admin/Operators.h"
 #include "admin/OperationLog.h"
@@ -45,26 +46,36 @@ int Refuse(const StartupRefusal& refusal)
 // The picture database is opened and checked as the main one is: a missing or broken one
 // is refused now, not found out by the first picture or the next backup. It is checked on a
 // thread of its own while the main one opens and is checked (on the server kind each
-// attachment takes tens of milliseconds); its connection is closed there again.
+// attachment takes tens of milliseconds). Its connection is then handed to the window thread
+// and stays open, unused, while the program runs: on the embedded server kind the engine opens
+// and closes a database file with its first and last attachment, which the later attachments
+// to the picture database (the start-up's tidying, every picture window) would each pay again.
 struct PictureCheck
 {
     bool opened = false;
     QString problem;
+    std::unique_ptr<DbConnection> connection;   // the open connection, the window thread's
 };
 
 std::future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
 {
     const SqlDialect dialect = SqlDialect::ForPath(config.databasePath, config.credentials);
     const QString text = dialect.Kind() == DbKind::None ? QString() : dialect.ConnectionText(config.picturePath);
-    return std::async(std::launch::async, [text, path = config.databasePath] {
+    QThread* windowThread = QThread::currentThread();
+    return std::async(std::launch::async, [text, path = config.databasePath, windowThread] {
         PictureCheck check;
         if (text.isEmpty()) {
             check.problem = QStringLiteral("无法识别的数据库类型：") + path;
             return check;
         }
-        DbConnection pictures;
-        check.opened = pictures.Open(text);
-        check.problem = check.opened ? ProgramDatabaseProblem(pictures, SchemaPart::Pictures) : pictures.LastError();
+        auto pictures = std::make_unique<DbConnection>();
+        check.opened = pictures->Open(text);
+        check.problem = check.opened ? ProgramDatabaseProblem(*pictures, SchemaPart::Pictures) : pictures->LastError();
+        if (!check.problem.isEmpty())
+            return check;
+        if (QSqlDriver* driver = pictures->Database().driver())
+            driver->moveToThread(windowThread);
+        check.connection = std::move(pictures);
         return check;
     });
 }
@@ -201,8 +212,10 @@ int main(int argc, char** argv)
     // cut short): refused here by name rather than as a wrong operator number at login.
     if (!opening.problem.isEmpty())
         return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, opening.problem));
-    if (const PictureCheck pictures = pictureCheck.get(); !pictures.problem.isEmpty())
+    PictureCheck pictures = pictureCheck.get();
+    if (!pictures.problem.isEmpty())
         return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, pictures.opened, pictures.problem));
+    const std::unique_ptr<DbConnection> pictureDatabase = std::move(pictures.connection);
     StartupProbe::Mark("checked");
     // A database made by an earlier version gets the numbers its lists search by, before any
     // window searches them, and then the tables added since.
@@ -235,6 +248,8 @@ int main(int argc, char** argv)
     const int result = app.exec();
     StartupTasks::Shared().WaitForBackground();   // a step's work on its own connection ends first
     BackupRunner::Wait();
+    if (pictureDatabase)
+        pictureDatabase->Close();
     CloseSharedDb();
     return result;
 }

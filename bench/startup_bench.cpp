@@ -5,26 +5,35 @@
 //   BareWindow  a bare Qt program that shows one window, measured the same way;
 //   Engine      the engine's own command-line client opening the same database and running one
 //               query (sqlite3, isql-fb), until it ends.
-// The floor is BareWindow + Engine. After the runs it prints the medians, the ratio of the
-// program to its floor, and the program's medians per step of its start-up (where time goes).
+// The floor is BareWindow + Engine. The runs go in rounds, each round starting every one of the
+// five once (in turn, from a different one each round), so that the machine growing busier or
+// quieter during the runs weighs on all of them alike. After the rounds it prints the medians,
+// the ratio of the program to its floor, and the program's medians per step of its start-up
+// (where time goes). Rounds: QM58_STARTUP_ROUNDS (default 8).
+// A desktop session has a D-Bus session bus, which Qt connects to at start (the accessibility
+// bridge of a shown window asks it). Without one (a bare Xvfb), libdbus starts a bus of its own
+// per program, which makes every start slower and its time unsteady; so when the environment
+// names no bus, the runs get a private one (dbus-daemon), ended after them. Each run starts
+// 300 ms after the one before has ended.
 // Folders: QM58_STARTUP_FOLDERS="mdb-folder,fdb-folder", else demo folders made once under
 // the bench data folder (QM58_BENCH_DATA, default bench-data beside the build's bench folder).
 // Uses the display of the environment (Xvfb for a mapped window), else offscreen.
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "db/StartupConfig.h"
@@ -118,50 +127,35 @@ double runProbed(const QString& program, const QStringList& args, const QString&
     return ready;
 }
 
-void BM_Program(benchmark::State& state, int kind)
+double runProgram(int kind)
 {
-    const QString folder = folderOf(kind);
     const QString key = QStringLiteral("%1 program").arg(QString::fromLatin1(kKinds[kind]));
-    for (auto _ : state) {
-        const double ms = runProbed(buildFolder() + QStringLiteral("/qm58"), {QStringLiteral("--dir"), folder}, key);
-        samples()[key].append(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
+    return runProbed(buildFolder() + QStringLiteral("/qm58"), {QStringLiteral("--dir"), folderOf(kind)}, key);
 }
 
-void BM_BareWindow(benchmark::State& state)
+double runBareWindow()
 {
-    for (auto _ : state) {
-        const double ms = runProbed(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-window")},
-                                    QStringLiteral("bare window"));
-        samples()[QStringLiteral("bare window")].append(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
+    return runProbed(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-window")},
+                     QStringLiteral("bare window"));
 }
 
-void BM_Engine(benchmark::State& state, int kind)
+double runEngine(int kind)
 {
-    const QString folder = folderOf(kind);
-    const StartupConfig config = StartupConfig::Read(folder);
-    const QString key = QStringLiteral("%1 engine").arg(QString::fromLatin1(kKinds[kind]));
-    for (auto _ : state) {
-        QProcess p;
-        const qint64 start = now();
-        if (kind == 0) {
-            p.start(QStringLiteral("sqlite3"), {config.databasePath, QStringLiteral("select count(*) from czy;")});
-        } else {
-            p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), config.credentials.user,
-                                                QStringLiteral("-password"), config.credentials.password,
-                                                config.databasePath});
-            p.write("select count(*) from czy;\nquit;\n");
-            p.closeWriteChannel();
-        }
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            die(QStringLiteral("engine client failed: ") + QString::fromLocal8Bit(p.readAllStandardError()));
-        const double ms = double(now() - start);
-        samples()[key].append(ms);
-        state.SetIterationTime(ms / 1000.0);
+    const StartupConfig config = StartupConfig::Read(folderOf(kind));
+    QProcess p;
+    const qint64 start = now();
+    if (kind == 0) {
+        p.start(QStringLiteral("sqlite3"), {config.databasePath, QStringLiteral("select count(*) from czy;")});
+    } else {
+        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), config.credentials.user,
+                                            QStringLiteral("-password"), config.credentials.password,
+                                            config.databasePath});
+        p.write("select count(*) from czy;\nquit;\n");
+        p.closeWriteChannel();
     }
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        die(QStringLiteral("engine client failed: ") + QString::fromLocal8Bit(p.readAllStandardError()));
+    return double(now() - start);
 }
 
 // The floor's window: one widget, shown; "ready" once exposed and the event loop came round.
@@ -202,26 +196,62 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::string(argv[1]) == "--bare-window")
         return bareWindow(argc, argv);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    for (int kind : {0, 1}) {
-        const std::string tag = std::string("/") + kKinds[kind];
-        benchmark::RegisterBenchmark(("Program" + tag).c_str(), BM_Program, kind)
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-        benchmark::RegisterBenchmark(("Engine" + tag).c_str(), BM_Engine, kind)
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+    const int rounds = qEnvironmentVariableIsSet("QM58_STARTUP_ROUNDS") ? qEnvironmentVariableIntValue("QM58_STARTUP_ROUNDS") : 8;
+    folderOf(0);
+    folderOf(1);
+    QString busPid;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--fork"),
+                                                  QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+        if (bus.waitForFinished(10000) && bus.exitCode() == 0) {
+            const QList<QByteArray> lines = bus.readAllStandardOutput().trimmed().split('\n');
+            if (lines.size() >= 2) {
+                qputenv("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed());
+                busPid = QString::fromLatin1(lines[1].trimmed());
+            }
+        }
     }
-    benchmark::RegisterBenchmark("BareWindow", BM_BareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
+    struct Measured {
+        QString key;
+        std::function<double()> run;
+    };
+    const QList<Measured> measured{
+        {QStringLiteral("mdb program"), [] { return runProgram(0); }},
+        {QStringLiteral("mdb engine"), [] { return runEngine(0); }},
+        {QStringLiteral("fdb program"), [] { return runProgram(1); }},
+        {QStringLiteral("fdb engine"), [] { return runEngine(1); }},
+        {QStringLiteral("bare window"), [] { return runBareWindow(); }},
+    };
+    const double load = [] {
+        QFile file(QStringLiteral("/proc/loadavg"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1.0;
+    }();
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < measured.size(); ++i) {
+            const Measured& m = measured[(round + i) % measured.size()];
+            // Each start begins on a quiet machine: the display server and the bus have finished
+            // tidying up after the program before (a closed window's resources, its connection).
+            QThread::msleep(300);
+            samples()[m.key].append(m.run());
+        }
+
+    if (!busPid.isEmpty())
+        QProcess::execute(QStringLiteral("kill"), {busPid});
+    std::printf("medians (ms) of %d rounds, load average %.2f at the start, %s\n", rounds, load,
+                busPid.isEmpty() ? "the environment's session bus (if any)" : "a private session bus");
+    for (const Measured& m : measured) {
+        QList<double> v = samples().value(m.key);
+        std::sort(v.begin(), v.end());
+        std::printf("  %-12s median %6.1f  min %6.1f  max %6.1f\n", qPrintable(m.key), median(v), v.value(0),
+                    v.value(v.size() - 1));
+    }
     const double bare = median(samples().value(QStringLiteral("bare window")));
-    std::printf("\nmedians (ms) of %d runs\n", 6);
     for (int kind : {0, 1}) {
         const QString k = QString::fromLatin1(kKinds[kind]);
         const double program = median(samples().value(k + QStringLiteral(" program")));
         const double engine = median(samples().value(k + QStringLiteral(" engine")));
-        if (program < 0 || engine < 0 || bare < 0)
-            continue;
         std::printf("%s: program %.0f, bare window %.0f + engine %.0f = floor %.0f, program/floor %.2f\n",
                     qPrintable(k), program, bare, engine, bare + engine, program / (bare + engine));
     }
