@@ -35,21 +35,25 @@ void StartupTasks::Register(const QString& name, Step step)
         if (e.name == name) {
             e.step = std::move(step);
             e.background = nullptr;
+            e.anyWork = nullptr;
             e.ran = false;
             sort();
             return;
         }
     }
-    m_steps.push_back(Entry{name, std::move(step)});
+    m_steps.push_back(Entry{name, std::move(step), false, nullptr, nullptr});
     sort();
 }
 
-void StartupTasks::RegisterBackground(const QString& name, BackgroundStep prepare)
+void StartupTasks::RegisterBackground(const QString& name, BackgroundStep prepare, WorkCheck anyWork)
 {
     Register(name, nullptr);
-    for (Entry& e : m_steps)
-        if (e.name == name)
+    for (Entry& e : m_steps) {
+        if (e.name == name) {
             e.background = std::move(prepare);
+            e.anyWork = std::move(anyWork);
+        }
+    }
 }
 
 void StartupTasks::sort()
@@ -136,6 +140,75 @@ bool StartupTasks::runNext(bool backgroundOnly)
         return true;
     }
     return false;
+}
+
+StartupTasks::Batch StartupTasks::PendingSteps() const
+{
+    Batch batch;
+    for (const Entry& e : m_steps) {
+        if (e.ran)
+            continue;
+        if (e.background) {
+            if (e.anyWork)
+                batch.checks.emplace_back(e.name, e.anyWork);
+            continue;
+        }
+        batch.names << e.name;
+        batch.steps.push_back(e.step);
+    }
+    return batch;
+}
+
+void StartupTasks::Batch::Run() const
+{
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        try {
+            if (steps[i])
+                steps[i]();
+        } catch (const std::exception& e) {
+            qWarning("start-up step \"%s\" failed: %s", qPrintable(names[qsizetype(i)]), e.what());
+        }
+        if (StartupProbe::Active())
+            StartupProbe::Mark(qPrintable(QStringLiteral("step ") + names[qsizetype(i)]));
+    }
+}
+
+QStringList StartupTasks::Batch::Idle() const
+{
+    QStringList idle;
+    for (const auto& [name, anyWork] : checks) {
+        try {
+            if (!anyWork())
+                idle << name;
+        } catch (const std::exception& e) {
+            qWarning("start-up step \"%s\" failed: %s", qPrintable(name), e.what());
+        }
+    }
+    return idle;
+}
+
+void StartupTasks::SkipIdle(const QStringList& names)
+{
+    for (Entry& e : m_steps) {
+        if (e.ran || !e.background || !names.contains(e.name))
+            continue;
+        e.ran = true;
+        m_done << e.name;
+        if (StartupProbe::Active())
+            StartupProbe::Mark(qPrintable(QStringLiteral("step ") + e.name));
+    }
+}
+
+void StartupTasks::MarkRun(const Batch& batch)
+{
+    for (const QString& name : batch.names) {
+        for (Entry& e : m_steps) {
+            if (e.name == name && !e.ran) {
+                e.ran = true;
+                m_done << name;
+            }
+        }
+    }
 }
 
 void StartupTasks::Finish()

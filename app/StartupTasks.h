@@ -2,11 +2,12 @@
 // The start-up background task: a fixed sequence of named steps that load shared data and
 // tidy the database once the main window is up.
 //
-// The steps use the shared database connection, so they run on the window thread, one step
-// per pass of the event loop: the window stays usable while they run, and the connection is
-// never used from two threads. A background step's work runs on a thread and a connection of
-// its own (ThreadDatabase). Code that needs a step's result before it might have run
-// calls Finish(), which runs whatever is still pending at once.
+// The steps use the shared database connection, so they run where it is used: at a program's
+// start on the thread that opens the database, while the window is shown (PendingSteps), and
+// otherwise on the window thread, one step per pass of the event loop, so that the window stays
+// usable. The connection is never used from two threads. A background step's work runs on a
+// thread and a connection of its own (ThreadDatabase). Code that needs a step's result before
+// it might have run calls Finish(), which runs whatever is still pending at once.
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,10 @@ public:
     // window thread and hands back the work (what it needs of the window thread's state taken
     // then), and the next steps go on meanwhile. Finish() waits for it.
     using BackgroundStep = std::function<Step()>;
-    void RegisterBackground(const QString& name, BackgroundStep prepare);
+    // `anyWork`, when given, answers from the shared connection whether there is anything for
+    // the step to do; a step with nothing to do opens no connection of its own (SkipIdle).
+    using WorkCheck = std::function<bool()>;
+    void RegisterBackground(const QString& name, BackgroundStep prepare, WorkCheck anyWork = {});
     // Names of the registered steps in the order they will run.
     QStringList Names() const;
 
@@ -57,6 +61,23 @@ public:
     void StartBackground();
     // Queues the steps on the event loop; returns at once. Does nothing after the first call.
     void Start();
+    // The window thread's steps that have not run yet, in order, for another thread to run
+    // before the window thread first uses the shared connection (the thread that opens the
+    // database runs them while the window is shown). MarkRun then counts them as run.
+    struct Batch
+    {
+        QStringList names;
+        std::vector<Step> steps;
+        std::vector<std::pair<QString, WorkCheck>> checks;   // the background steps' own
+        // Runs each in order; one that fails does not keep the others from running.
+        void Run() const;
+        // The background steps whose check finds nothing to do (one that fails counts as work).
+        QStringList Idle() const;
+    };
+    Batch PendingSteps() const;
+    void MarkRun(const Batch& batch);
+    // Counts these background steps as run: their check found nothing to do.
+    void SkipIdle(const QStringList& names);
     // Runs every step that has not run yet, now, in order, and waits for the background work.
     void Finish();
     bool Finished() const;
@@ -75,6 +96,7 @@ private:
         Step step;
         bool ran = false;
         BackgroundStep background;
+        WorkCheck anyWork;
     };
     void sort();
     // Runs the next pending step (only background ones when `backgroundOnly`); false when none

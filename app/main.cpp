@@ -4,6 +4,9 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
+#include <QTimer>
+
+#include <chrono>
 
 #include <cstdio>
 #include <future>
@@ -80,8 +83,10 @@ std::future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
     });
 }
 
-// The main database is opened and checked on a thread of its own while the window is built;
-// the connection is then handed to the window thread, which alone uses it from there on.
+// The main database is opened and checked on a thread of its own while the window is built.
+// When it needs nothing done on screen, that thread then runs the start-up steps that read it
+// (lookup lists, numbering prefixes, ...) while the window is shown and painted; the
+// connection is then handed to the window thread, which alone uses it from there on.
 struct MainOpening
 {
     bool opened = false;
@@ -89,31 +94,79 @@ struct MainOpening
     bool upToDate = false;      // the number columns are in place: nothing to upgrade on screen
     bool laterTablesAdded = false;
     QString laterTablesError;
+    bool stepsRun = false;      // the steps handed to the thread ran there
+    QStringList idleSteps;      // background steps that found nothing to do
 };
 
-std::future<MainOpening> OpenMainDatabase(const StartupConfig& config)
+struct Opening
+{
+    std::future<MainOpening> checked;   // opened and checked: the window may be shown
+    std::future<void> handedOver;       // the connection is the window thread's
+    std::future<void> thread;
+};
+
+Opening OpenMainDatabase(const StartupConfig& config, StartupTasks::Batch steps)
 {
     QThread* windowThread = QThread::currentThread();
-    return std::async(std::launch::async, [config, windowThread] {
-        MainOpening opening;
+    auto checked = std::make_shared<std::promise<MainOpening>>();
+    auto handedOver = std::make_shared<std::promise<void>>();
+    Opening opening{checked->get_future(), handedOver->get_future(), {}};
+    opening.thread = std::async(std::launch::async, [config, windowThread, checked, handedOver,
+                                                     steps = std::move(steps)] {
+        MainOpening result;
         DbConnection& connection = SharedDb().connection;
-        opening.opened = ConnectSharedDb(config.databasePath, config.picturePath, config.credentials);
-        if (!opening.opened) {
-            opening.problem = connection.LastError();
-            return opening;
-        }
-        opening.problem = ProgramDatabaseProblem(connection, SchemaPart::Main);
-        if (opening.problem.isEmpty()) {
+        result.opened = ConnectSharedDb(config.databasePath, config.picturePath, config.credentials);
+        if (!result.opened)
+            result.problem = connection.LastError();
+        else
+            result.problem = ProgramDatabaseProblem(connection, SchemaPart::Main);
+        if (result.opened && result.problem.isEmpty()) {
             // An upgrade shows its progress, so it is left to the window thread; so are the
-            // tables added since, which come after it.
-            opening.upToDate = NumberColumnsReady(connection);
-            if (opening.upToDate)
-                opening.laterTablesAdded = AddLaterTables(connection, &opening.laterTablesError);
+            // tables added since, which come after it, and then the steps.
+            result.upToDate = NumberColumnsReady(connection);
+            if (result.upToDate)
+                result.laterTablesAdded = AddLaterTables(connection, &result.laterTablesError);
+        }
+        result.stepsRun = result.upToDate && result.laterTablesAdded;
+        if (result.stepsRun) {
+            result.idleSteps = steps.Idle();
+            checked->set_value(result);
+            steps.Run();
         }
         if (QSqlDriver* driver = connection.Database().driver())
             driver->moveToThread(windowThread);
-        return opening;
+        if (!result.stepsRun)
+            checked->set_value(result);
+        handedOver->set_value();
+        // Wakes the window thread, which waits for the connection in its event loop.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
     });
+    return opening;
+}
+
+// Handles the window's events, except the operator's input, until the connection is the
+// window thread's: the window is shown and painted meanwhile, and no click, key or closing of
+// the window can reach the database before. A closing asked for meanwhile follows then.
+void WaitForConnection(const std::future<void>& handedOver, QWidget& window)
+{
+    struct HoldClose : QObject {
+        bool asked = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            asked = true;
+            event->ignore();
+            return true;
+        }
+    } holdClose;
+    window.installEventFilter(&holdClose);
+    while (handedOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    window.removeEventFilter(&holdClose);
+    if (holdClose.asked)
+        QTimer::singleShot(0, &window, &QWidget::close);
 }
 
 // Said once per start, in the status bar and the operation log: the server password in 配置.ini
@@ -190,12 +243,13 @@ int main(int argc, char** argv)
     running.tryLock(0);
 
     StartupProbe::Mark("settings");
+    RegisterStartupSteps(StartupTasks::Shared());
+    const StartupTasks::Batch databaseSteps = StartupTasks::Shared().PendingSteps();
     std::future<PictureCheck> pictureCheck = CheckPictureDatabase(config);
-    std::future<MainOpening> mainOpening = OpenMainDatabase(config);
+    Opening mainOpening = OpenMainDatabase(config, databaseSteps);
 
     // Built while the databases open: the window reads nothing from them until it is shown.
     SetInitialOperatorPassword(config.initialPassword);
-    RegisterStartupSteps(StartupTasks::Shared());
     RegisterTaskWindows();
     StartupProbe::Mark("registered");
     MainWindow window;
@@ -204,7 +258,11 @@ int main(int argc, char** argv)
     window.ResetNavigation();
     StartupProbe::Mark("window built");
 
-    const MainOpening opening = mainOpening.get();
+    const MainOpening opening = mainOpening.checked.get();
+    // Until the connection is handed over only the opening thread uses it. When it runs no
+    // steps (the database is refused or needs work on screen) it hands it over at once.
+    if (!opening.stepsRun)
+        mainOpening.handedOver.wait();
     if (!opening.opened)
         return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, false, opening.problem));
     StartupProbe::Mark("connected");
@@ -213,8 +271,11 @@ int main(int argc, char** argv)
     if (!opening.problem.isEmpty())
         return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, opening.problem));
     PictureCheck pictures = pictureCheck.get();
-    if (!pictures.problem.isEmpty())
+    if (!pictures.problem.isEmpty()) {
+        // The steps may be reading the main database meanwhile: its connection is closed once back.
+        mainOpening.handedOver.wait();
         return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, pictures.opened, pictures.problem));
+    }
     const std::unique_ptr<DbConnection> pictureDatabase = std::move(pictures.connection);
     StartupProbe::Mark("checked");
     // A database made by an earlier version gets the numbers its lists search by, before any
@@ -232,15 +293,21 @@ int main(int argc, char** argv)
     }
     // After the first connection: the client library installs its own handlers for these then.
     QuitOnSignals::Install();
-    // Their connections open while the window is shown.
+    // Their connections open while the window is shown (those with nothing to do open none).
+    StartupTasks::Shared().SkipIdle(opening.idleSteps);
     StartupTasks::Shared().StartBackground();
 
     window.showMaximized();
     StartupProbe::Mark("window shown");
-    StartupProbe::QuitWhenReady(&window, [] { return StartupTasks::Shared().Finished(); });
+    bool connectionHere = false;
+    StartupProbe::QuitWhenReady(&window, [&connectionHere] { return connectionHere && StartupTasks::Shared().Finished(); });
+    WaitForConnection(mainOpening.handedOver, window);
+    connectionHere = true;
+    if (opening.stepsRun)
+        StartupTasks::Shared().MarkRun(databaseSteps);
     WarnOfReadableSecrets(window);
 
-    // The steps use the shared connection, so they run here on the window thread, each as
+    // Steps not run yet (after an upgrade on screen) run here on the window thread, each as
     // soon as the event loop is idle.
     StartupTasks::Shared().Start();
     // The first start of a day copies both databases (on a thread of its own).

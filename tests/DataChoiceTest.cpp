@@ -18,6 +18,7 @@
 #include "setup/FolderMaker.h"
 #include "ui/shell/DataChoiceWindow.h"
 #include "ui/widgets/MessageSeam.h"
+#include "app/DailyTidying.h"
 
 namespace {
 
@@ -72,6 +73,25 @@ qint64 CountListings(const QString& folder)
 QStringList DataFolders()
 {
     return QDir(DataChoice::DataRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The day the start-up last tidied a folder's databases is kept per folder, beside the
+// remembered folder; the other starts of that day skip the tidying.
+TEST(DailyTidyingTest, TheDayIsKeptPerFolderAndOnlyThatDayCounts)
+{
+    UserFolders user;
+    const QString a = user.Path(QStringLiteral("代理甲"));
+    const QString b = user.Path(QStringLiteral("代理乙"));
+    const QDate today(2026, 12, 14);
+    EXPECT_FALSE(DailyTidying::DoneOn(a, today)) << "nothing kept yet";
+    ASSERT_TRUE(DailyTidying::RecordDone(a, today));
+    EXPECT_TRUE(DailyTidying::DoneOn(a, today));
+    EXPECT_TRUE(DailyTidying::DoneOn(a + QStringLiteral("/."), today)) << "the same folder by another spelling";
+    EXPECT_FALSE(DailyTidying::DoneOn(a, today.addDays(1))) << "the next day tidies again";
+    EXPECT_FALSE(DailyTidying::DoneOn(b, today)) << "another folder is tidied on its own";
+    QString error;
+    ASSERT_TRUE(DataChoice::Remember(b, &error)) << error.toStdString();
+    EXPECT_TRUE(DailyTidying::DoneOn(a, today)) << "remembering a folder keeps the day";
 }
 
 TEST(DataChoiceTest, StartFolderPrefersDirThenConfigBesideProgramThenRememberedChoice)

@@ -197,7 +197,10 @@ TEST_P(HoldStoreTest, StartUpReleasesOpenHoldsLapsedByTodayAndLeavesCompletedOne
     hold(QStringLiteral("H4"), QStringLiteral("FY4"), HoldKind::Reserve, QStringLiteral("2024-05-07 00:00:00"), 0);   // tomorrow
     hold(QStringLiteral("H5"), QStringLiteral("FY5"), HoldKind::PreSell, QStringLiteral("2024-04-01 00:00:00"), 1);   // sold since
 
-    const std::optional<int> released = ReleaseLapsedHolds(QDateTime(QDate(2024, 5, 6), QTime(8, 30)));
+    const QDateTime start(QDate(2024, 5, 6), QTime(8, 30));
+    EXPECT_EQ(AnyLapsedHolds(start), true);
+    EXPECT_EQ(AnyLapsedHolds(QDateTime(QDate(2024, 4, 1), QTime(0, 0))), false) << "none lapsed yet then";
+    const std::optional<int> released = ReleaseLapsedHolds(start);
     ASSERT_TRUE(released);
     EXPECT_EQ(*released, 2);
     EXPECT_EQ(status(QStringLiteral("FY1")), QStringLiteral("待租"));
@@ -206,7 +209,8 @@ TEST_P(HoldStoreTest, StartUpReleasesOpenHoldsLapsedByTodayAndLeavesCompletedOne
     EXPECT_EQ(status(QStringLiteral("FY5")), QStringLiteral("已售"));
     EXPECT_EQ(firstColumn(QStringLiteral("select ld_id from ldxx where ld_zt=1 order by ld_id")),
               (QStringList{QStringLiteral("H1"), QStringLiteral("H3"), QStringLiteral("H5")}));
-    // A second start changes nothing.
+    // A second start finds nothing to release and changes nothing.
+    EXPECT_EQ(AnyLapsedHolds(QDateTime(QDate(2024, 5, 6), QTime(9, 0))), false);
     EXPECT_EQ(ReleaseLapsedHolds(QDateTime(QDate(2024, 5, 6), QTime(9, 0))), 0);
 }
 

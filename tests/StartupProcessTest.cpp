@@ -50,6 +50,8 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QM58_NONINTERACTIVE", "1");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        // What the program keeps in the user's settings (the day it last tidied a folder) too.
+        env.insert("XDG_CONFIG_HOME", runtime.filePath("config"));
         return env;
     }
 

@@ -134,4 +134,49 @@ TEST_F(StartupTasksTest, StartBackgroundSetsOnlyTheBackgroundWorkGoingAndStartRu
                                          StartupTasks::kLoadSettings}));
 }
 
+// At a program's start the thread that opens the database runs the steps that read it, and
+// asks the background steps first whether they have anything to do.
+TEST_F(StartupTasksTest, StepsHandedToAnotherThreadRunThereAndIdleBackgroundStepsOpenNothing)
+{
+    QStringList ran;
+    std::atomic<int> prunes{0};
+    std::atomic<int> releases{0};
+    Add(StartupTasks::kLoadSettings, &ran);
+    Add(StartupTasks::kLookupLists, &ran);
+    tasks.RegisterBackground(StartupTasks::kPruneLog, [&] { return [&] { ++prunes; }; }, [] { return false; });
+    tasks.RegisterBackground(StartupTasks::kReleaseLapsedHolds, [&] { return [&] { ++releases; }; },
+                             [] { return true; });
+    tasks.Register(QStringLiteral("failing"), [] { throw std::runtime_error("cannot read"); });
+    Add(QStringLiteral("extra"), &ran);
+
+    const StartupTasks::Batch batch = tasks.PendingSteps();
+    EXPECT_EQ(batch.names, (QStringList{StartupTasks::kLookupLists, StartupTasks::kLoadSettings,
+                                        QStringLiteral("failing"), QStringLiteral("extra")}));
+    QStringList idle;
+    std::thread elsewhere([&] {
+        idle = batch.Idle();
+        batch.Run();
+    });
+    elsewhere.join();
+    EXPECT_EQ(idle, QStringList{StartupTasks::kPruneLog});
+    EXPECT_EQ(ran, (QStringList{StartupTasks::kLookupLists, StartupTasks::kLoadSettings, QStringLiteral("extra")}))
+        << "a failing step does not keep the ones after it from running";
+
+    tasks.SkipIdle(idle);
+    tasks.StartBackground();
+    tasks.MarkRun(batch);
+    tasks.Start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!tasks.Finished() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(tasks.Finished());
+    EXPECT_EQ(prunes, 0) << "a step with nothing to do sets no work going";
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(ran.size(), 3) << "the steps run elsewhere do not run again";
+    EXPECT_EQ(tasks.Done(), (QStringList{StartupTasks::kPruneLog, StartupTasks::kReleaseLapsedHolds,
+                                         StartupTasks::kLookupLists, StartupTasks::kLoadSettings,
+                                         QStringLiteral("failing"), QStringLiteral("extra")}));
+}
+
 } // namespace

@@ -115,12 +115,33 @@ RecordOutcome CompleteReservation(const QString& holdId)
     return w.Commit(HoldText::Completed, holdId);
 }
 
+namespace {
+
+QString lapsedHolds(const QDateTime& now)
+{
+    return QStringLiteral("ld_zt = 0 and ld_djylrq <") + DateLiteral(now);
+}
+
+}  // namespace
+
+std::optional<bool> AnyLapsedHolds(const QDateTime& now)
+{
+    EnsureConnected();
+    QString error;
+    return QueryHasRow(QStringLiteral("select ld_id from ldxx where ") + lapsedHolds(now), &error);
+}
+
+std::optional<bool> AnyLapsedHolds()
+{
+    return AnyLapsedHolds(QDateTime::currentDateTime());
+}
+
 std::optional<int> ReleaseLapsedHolds(const QDateTime& now)
 {
     EnsureConnected();
     // Every lapsed hold at once, in one transaction: their listings back on offer and the holds
     // completed. Another workstation starting at the same time finds none left.
-    const QString lapsed = QStringLiteral("ld_zt = 0 and ld_djylrq <") + DateLiteral(now);
+    const QString lapsed = lapsedHolds(now);
     RecordWrite w(RecordText::SaveFailed);
     if (!w.Begin())
         return std::nullopt;

@@ -75,6 +75,10 @@ RecordOutcome CompleteReservation(const QString& holdId);
 std::optional<int> ReleaseLapsedHolds(const QDateTime& now);
 // Against the local clock.
 std::optional<int> ReleaseLapsedHolds();
+// Whether any open hold has lapsed by `now` (one row looked for, by the open holds' index):
+// most starts find none and need no release. Nullopt when the holds cannot be read.
+std::optional<bool> AnyLapsedHolds(const QDateTime& now);
+std::optional<bool> AnyLapsedHolds();
 
 // A stored hold as the view window shows it.
 struct HoldDetails
