@@ -154,8 +154,9 @@ std::set<std::string> IcuFilesIn(const std::vector<std::string>& folders)
 }  // namespace EngineLibraries
 
 // Ahead of the C library's in the process (the program exports it): the engine's requests for
-// ICU libraries that are not installed fail here at once. Everything else is passed on as a
-// tail call, so the C library still sees its real caller.
+// ICU libraries that are not installed fail here at once. Everything else is passed on; in an
+// optimised build as a tail call, so the C library sees the real caller (whose own library
+// search path it would use; none of the libraries the program loads has one).
 extern "C" void* dlopen(const char* file, int mode) noexcept
 {
     return EngineLibraries::nextDlopen()(EngineLibraries::requested(file), mode);
