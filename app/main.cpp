@@ -147,7 +147,8 @@ Opening OpenMainDatabase(const StartupConfig& config, StartupTasks::Batch steps)
 
 // Handles the window's events, except the operator's input, until the connection is the
 // window thread's: the window is shown and painted meanwhile, and no click, key or closing of
-// the window can reach the database before. A closing asked for meanwhile follows then.
+// the window can reach the database before. A closing asked for meanwhile follows then; so does
+// a SIGTERM or SIGINT (its notifier waits for the event loop, which alone can be asked to end).
 void WaitForConnection(const std::future<void>& handedOver, QWidget& window)
 {
     struct HoldClose : QObject {
@@ -163,7 +164,8 @@ void WaitForConnection(const std::future<void>& handedOver, QWidget& window)
     } holdClose;
     window.installEventFilter(&holdClose);
     while (handedOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                        | QEventLoop::WaitForMoreEvents);
     window.removeEventFilter(&holdClose);
     if (holdClose.asked)
         QTimer::singleShot(0, &window, &QWidget::close);
