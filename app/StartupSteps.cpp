@@ -1,5 +1,7 @@
 #include "app/StartupSteps.h"
 
+#include <QtDebug>
+
 #include "admin/AppConfig.h"
 #include "admin/LookupLists.h"
 #include "admin/OperationLog.h"
@@ -32,8 +34,8 @@ void RegisterStartupSteps(StartupTasks& tasks)
                 // Pictures of new listings whose save was cut off (a day's grace for saves under way).
                 done = RemoveOrphanPictures().has_value() && done;
                 // Not noted when a part failed: the next start tries again.
-                if (done)
-                    DailyTidying::RecordDone(folder, today);
+                if (done && !DailyTidying::RecordDone(folder, today))
+                    qWarning("the day of the tidying could not be noted: the next start tidies again");
             };
         },
         [] { return !DailyTidying::DoneOn(ProgramFolder::Path(), QDate::currentDate()); });

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
-#include <QIconEngine>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QLibraryInfo>
@@ -18,6 +17,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "db/DbConnection.h"
+#include "ui/widgets/DeferredIcon.h"
 #include "ui/widgets/WindowPlacement.h"
 
 namespace {
@@ -96,61 +96,19 @@ public:
     }
 };
 
-// A picture of the style's own, loaded when it is first painted. The toolbar's overflow button
-// is made with every toolbar but shown only when the toolbar is too narrow for its buttons;
-// loading its picture at once loads Qt's image plugins during the main window's start.
-class DeferredStandardIcon : public QIconEngine
-{
-public:
-    DeferredStandardIcon(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
-    QString key() const override { return QStringLiteral("qm58-deferred"); }
-    bool isNull() override { return false; }
-
-private:
-    const QIcon& icon()
-    {
-        if (!loaded_ && style_)
-            icon_ = style_->standardIcon(which_);
-        loaded_ = true;
-        return icon_;
-    }
-
-    QPointer<const QStyle> style_;
-    QStyle::StandardPixmap which_;
-    bool loaded_ = false;
-    QIcon icon_;
-};
-
 // The desktop's own style, with the toolbar overflow button's picture loaded when shown.
 class ProgramStyle : public QProxyStyle
 {
 public:
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
     {
-        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
-            return QIcon(new DeferredStandardIcon(baseStyle(), which));
+        // Made with every toolbar but shown only when the toolbar is too narrow for its buttons:
+        // loading it at once loads Qt's image plugins during the window's start.
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) {
+            return DeferredIcon([style = QPointer<const QStyle>(baseStyle()), which] {
+                return style ? style->standardIcon(which) : QIcon();
+            });
+        }
         return QProxyStyle::standardIcon(which, option, widget);
     }
 };

@@ -1,7 +1,7 @@
 #include "ui/shell/NavigationPictures.h"
+#include "ui/widgets/DeferredIcon.h"
 
 #include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QGuiApplication>
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -55,52 +54,11 @@ QIcon RenderNow(const Draw& draw, int size)
     return icon;
 }
 
-// A picture drawn the first time it is shown rather than when its button is made: most
-// navigation items sit in folded groups when the main window opens and are not painted then.
-class DrawnIconEngine : public QIconEngine
-{
-public:
-    DrawnIconEngine(Draw draw, int size) : draw_(std::move(draw)), size_(size) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return drawn().pixmap(size, scale, mode, state);
-    }
-    // Known without drawing: the picture is square and never drawn larger than its own size.
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
-    {
-        return QSize(size_, size_).scaled(QSize(std::min(size.width(), size_), std::min(size.height(), size_)),
-                                          Qt::KeepAspectRatio);
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(size_, size_)}; }
-    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
-    QString key() const override { return QStringLiteral("qm58-drawn"); }
-    bool isNull() override { return false; }
-
-private:
-    const QIcon& drawn()
-    {
-        if (!drawn_)
-            drawn_ = RenderNow(draw_, size_);
-        return *drawn_;
-    }
-
-    Draw draw_;
-    int size_;
-    std::optional<QIcon> drawn_;
-};
-
+// Drawn the first time it is shown rather than when its button is made: most navigation items
+// sit in folded groups when the main window opens and are not painted then.
 QIcon Render(const Draw& draw, int size = 32)
 {
-    return QIcon(new DrawnIconEngine(draw, size));
+    return DeferredIcon([draw, size] { return RenderNow(draw, size); }, size);
 }
 
 QPen Outline(const QColor& c, qreal width = 1.2)
