@@ -15,29 +15,24 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name)
         fileName = name + QLatin1Char('-') + user + QStringLiteral(".lock");
     }
     m_path = QDir(dir).filePath(fileName);
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // The program runs for hours: an old lock of a live copy is never stale. A lock whose
-    // process has ended is still taken over.
-    m_lock->setStaleLockTime(0);
+    m_lock = std::make_unique<FileLock>(m_path);
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::TryAcquire()
 {
-    if (m_lock->isLocked())
-        return true;
-    return m_lock->tryLock(0);
+    return m_lock->TryLock();
 }
 
 bool SingleInstance::IsHeld() const
 {
-    return m_lock->isLocked();
+    return m_lock->IsLocked();
 }
 
 void SingleInstance::Release()
 {
-    m_lock->unlock();
+    m_lock->Unlock();
 }
 
 QString SingleInstance::DefaultFolder()

@@ -1,11 +1,12 @@
 #pragma once
 // Keeps a second copy of the program from running for the same user: a lock file named
-// after the program in the user's runtime folder, held for the whole run. A lock left by a
-// copy that has ended (even by a crash) does not count.
-#include <QLockFile>
+// after the program in the user's runtime folder, held for the whole run (FileLock). A lock
+// left by a copy that has ended (even by a crash) does not count.
 #include <QString>
 
 #include <memory>
+
+#include "core/FileLock.h"
 
 class SingleInstance
 {
@@ -29,5 +30,5 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
 };

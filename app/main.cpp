@@ -1,6 +1,5 @@
 // Start-up: one copy per user, the ini files, the database, then the main window.
 #include <QApplication>
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
@@ -14,6 +13,7 @@
 
 #include "admin/Operators.h"
 #include "admin/OperationLog.h"
+#include "core/FileLock.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
 #include "app/QuitOnSignals.h"
@@ -241,8 +241,8 @@ int main(int argc, char** argv)
     const StartupConfig config = StartupConfig::Read(ProgramFolder::Path());
     PrivateFiles::Apply(PrivateFiles::GroupOf(ProgramFolder::Path()));
     // Held while the program runs, so that restoring a backup into this folder is refused.
-    QLockFile running(RunningLockPath(ProgramFolder::Path()));
-    running.tryLock(0);
+    FileLock running(RunningLockPath(ProgramFolder::Path()));
+    running.TryLock();
 
     StartupProbe::Mark("settings");
     RegisterStartupSteps(StartupTasks::Shared());

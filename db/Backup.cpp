@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,6 +11,7 @@
 #include <ibase.h>
 #include <sqlite3.h>
 
+#include "core/FileLock.h"
 #include "core/PrivateFiles.h"
 #include "db/ColumnSizes.h"
 #include "db/EngineText.h"
@@ -311,11 +311,8 @@ QString RunningLockPath(const QString& programFolder)
 
 bool ProgramRunsOn(const QString& programFolder)
 {
-    QLockFile lock(RunningLockPath(programFolder));
-    if (!lock.tryLock(0))
-        return true;
-    lock.unlock();
-    return false;
+    FileLock lock(RunningLockPath(programFolder));
+    return !lock.TryLock();
 }
 
 QString CheckRestoredDatabase(DbKind kind, const QString& path, bool pictures, const ServerCredentials& credentials)
