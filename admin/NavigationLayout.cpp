@@ -55,6 +55,27 @@ int NavigationLayout::GroupIndex(const QString& title)
     return -1;
 }
 
+int NavigationLayout::GroupOfItem(int item)
+{
+    const QList<Group>& groups = Groups();
+    for (int g = 0, first = 0; g < groups.size(); first += groups[g].items.size(), ++g) {
+        if (item >= first && item < first + groups[g].items.size())
+            return g;
+    }
+    return -1;
+}
+
+int NavigationLayout::FirstItemOfGroup(int group)
+{
+    const QList<Group>& groups = Groups();
+    if (group < 0 || group >= groups.size())
+        return -1;
+    int first = 0;
+    for (int g = 0; g < group; ++g)
+        first += groups[g].items.size();
+    return first;
+}
+
 NavigationLayout::NavigationLayout()
     : m_expanded(Groups().size(), false)
 {

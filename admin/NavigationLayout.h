@@ -37,6 +37,10 @@ public:
     static QStringList ItemPermissions(const QString& item);
     // Index of the group with this title, -1 when there is none.
     static int GroupIndex(const QString& title);
+    // The group of the item at this index of Items(), and the index there of a group's first
+    // item; -1 when out of range.
+    static int GroupOfItem(int item);
+    static int FirstItemOfGroup(int group);
     // Top of an item inside its group.
     static int ItemTop(int itemIndexInGroup) { return kFirstItemTop + itemIndexInGroup * kItemHeight; }
 

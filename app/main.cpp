@@ -47,31 +47,34 @@ int Refuse(const StartupRefusal& refusal)
 }
 
 // The picture database is opened and checked as the main one is: a missing or broken one
-// is refused now, not found out by the first picture or the next backup. It is checked on a
-// thread of its own while the main one opens and is checked (on the server kind each
-// attachment takes tens of milliseconds). Its connection is then handed to the window thread
-// and stays open, unused, while the program runs: on the embedded server kind the engine opens
-// and closes a database file with its first and last attachment, which the later attachments
-// to the picture database (the start-up's tidying, every picture window) would each pay again.
+// is refused now, not found out by the first picture or the next backup. On the server kind
+// each attachment takes tens of milliseconds, so it is checked on a thread of its own while the
+// main one opens; a desktop kind's file is checked by the thread that opens the main one, right
+// after it (a third thread would only take the window's core from it). Its connection is then
+// handed to the window thread and stays open, unused, while the program runs: on the embedded
+// server kind the engine opens and closes a database file with its first and last attachment,
+// which the later attachments to the picture database (the start-up's tidying, every picture
+// window) would each pay again.
 struct PictureCheck
 {
     bool opened = false;
     QString problem;
-    std::unique_ptr<DbConnection> connection;   // the open connection, the window thread's
+    std::shared_ptr<DbConnection> connection;   // the open connection, the window thread's
 };
 
-std::future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
+std::shared_future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
 {
     const SqlDialect dialect = SqlDialect::ForPath(config.databasePath, config.credentials);
     const QString text = dialect.Kind() == DbKind::None ? QString() : dialect.ConnectionText(config.picturePath);
     QThread* windowThread = QThread::currentThread();
-    return std::async(std::launch::async, [text, path = config.databasePath, windowThread] {
+    const auto launch = dialect.Kind() == DbKind::Mdb ? std::launch::deferred : std::launch::async;
+    return std::async(launch, [text, path = config.databasePath, windowThread] {
         PictureCheck check;
         if (text.isEmpty()) {
             check.problem = QStringLiteral("无法识别的数据库类型：") + path;
             return check;
         }
-        auto pictures = std::make_unique<DbConnection>();
+        auto pictures = std::make_shared<DbConnection>();
         check.opened = pictures->Open(text);
         check.problem = check.opened ? ProgramDatabaseProblem(*pictures, SchemaPart::Pictures) : pictures->LastError();
         if (!check.problem.isEmpty())
@@ -80,7 +83,7 @@ std::future<PictureCheck> CheckPictureDatabase(const StartupConfig& config)
             driver->moveToThread(windowThread);
         check.connection = std::move(pictures);
         return check;
-    });
+    }).share();
 }
 
 // The main database is opened and checked on a thread of its own while the window is built.
@@ -105,14 +108,15 @@ struct Opening
     std::future<void> thread;
 };
 
-Opening OpenMainDatabase(const StartupConfig& config, StartupTasks::Batch steps)
+Opening OpenMainDatabase(const StartupConfig& config, StartupTasks::Batch steps,
+                         std::shared_future<PictureCheck> pictures)
 {
     QThread* windowThread = QThread::currentThread();
     auto checked = std::make_shared<std::promise<MainOpening>>();
     auto handedOver = std::make_shared<std::promise<void>>();
     Opening opening{checked->get_future(), handedOver->get_future(), {}};
     opening.thread = std::async(std::launch::async, [config, windowThread, checked, handedOver,
-                                                     steps = std::move(steps)] {
+                                                     steps = std::move(steps), pictures] {
         MainOpening result;
         DbConnection& connection = SharedDb().connection;
         result.opened = ConnectSharedDb(config.databasePath, config.picturePath, config.credentials);
@@ -128,6 +132,9 @@ Opening OpenMainDatabase(const StartupConfig& config, StartupTasks::Batch steps)
                 result.laterTablesAdded = AddLaterTables(connection, &result.laterTablesError);
         }
         result.stepsRun = result.upToDate && result.laterTablesAdded;
+        // A picture check left to this thread runs here, before the window is told.
+        if (result.stepsRun && pictures.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+            pictures.wait();
         if (result.stepsRun) {
             result.idleSteps = steps.Idle();
             checked->set_value(result);
@@ -247,8 +254,8 @@ int main(int argc, char** argv)
     StartupProbe::Mark("settings");
     RegisterStartupSteps(StartupTasks::Shared());
     const StartupTasks::Batch databaseSteps = StartupTasks::Shared().PendingSteps();
-    std::future<PictureCheck> pictureCheck = CheckPictureDatabase(config);
-    Opening mainOpening = OpenMainDatabase(config, databaseSteps);
+    const std::shared_future<PictureCheck> pictureCheck = CheckPictureDatabase(config);
+    Opening mainOpening = OpenMainDatabase(config, databaseSteps, pictureCheck);
 
     // Built while the databases open: the window reads nothing from them until it is shown.
     SetInitialOperatorPassword(config.initialPassword);
@@ -272,13 +279,13 @@ int main(int argc, char** argv)
     // cut short): refused here by name rather than as a wrong operator number at login.
     if (!opening.problem.isEmpty())
         return Refuse(DatabaseRefusal(SchemaPart::Main, config.databasePath, true, opening.problem));
-    PictureCheck pictures = pictureCheck.get();
+    const PictureCheck& pictures = pictureCheck.get();
     if (!pictures.problem.isEmpty()) {
         // The steps may be reading the main database meanwhile: its connection is closed once back.
         mainOpening.handedOver.wait();
         return Refuse(DatabaseRefusal(SchemaPart::Pictures, config.picturePath, pictures.opened, pictures.problem));
     }
-    const std::unique_ptr<DbConnection> pictureDatabase = std::move(pictures.connection);
+    const std::shared_ptr<DbConnection> pictureDatabase = pictures.connection;
     StartupProbe::Mark("checked");
     // A database made by an earlier version gets the numbers its lists search by, before any
     // window searches them, and then the tables added since.

@@ -317,6 +317,42 @@ TEST_F(MainWindowTest, ItemsFollowPermissionsAndOpenTheirWindows)
     EXPECT_EQ(window.TaskWindow("房源列表")->windowTitle(), "房源列表");
 }
 
+TEST_F(MainWindowTest, ItemsOfFoldedGroupsAreMadeWhenOpenedUnderThePermissionsThenHeld)
+{
+    NavigationPanel* nav = window.Navigation();
+    const auto made = [nav] {
+        QStringList names;
+        for (QToolButton* b : nav->findChildren<QToolButton*>())
+            if (b->property("navItem").toBool())
+                names << b->text();
+        return names.size();
+    };
+    EXPECT_EQ(made(), 4);   // 房源信息 only
+    LogIn({"租售统计", "新增楼盘"});
+    EXPECT_EQ(made(), 4);
+
+    QTest::mouseClick(nav->Header(3), Qt::LeftButton);
+    EXPECT_EQ(made(), 20);
+    QToolButton* statistics = nav->Item("租售统计");
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_TRUE(statistics->isVisible());
+    EXPECT_TRUE(statistics->isEnabled());
+    EXPECT_FALSE(nav->Item("业绩统计")->isEnabled());
+    // In place: the second item of its group, centred under the header.
+    EXPECT_EQ(statistics->pos(), QPoint(nav->Item("新增租售")->x(), NavigationLayout::ItemTop(1)));
+    EXPECT_EQ(statistics->x(), nav->Item("新增房源")->x());
+
+    // Asked for by name, a folded group's items are made with the permissions in force.
+    EXPECT_TRUE(nav->Item("数据导入")->isEnabled());   // opened by 新增楼盘
+    EXPECT_FALSE(nav->Item("修改密码")->isEnabled());
+    EXPECT_EQ(made(), 26);
+
+    window.ResetNavigation();
+    for (QToolButton* item : nav->Items())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_EQ(made(), 30);
+}
+
 TEST_F(MainWindowTest, LogoutClosesTaskWindowsAndReturnsToTheLoggedOutState)
 {
     RegisterWindow("房源列表", "房源列表");

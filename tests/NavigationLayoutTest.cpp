@@ -41,6 +41,22 @@ TEST(NavigationLayoutTest, GroupsHoldTheThirtyItemsInPanelOrder)
     EXPECT_EQ(unique.removeDuplicates(), 0);
 }
 
+TEST(NavigationLayoutTest, ItemsKnowTheirGroupAndGroupsTheirFirstItem)
+{
+    struct Case {
+        int item;
+        int group;
+    } cases[] = {{0, kSystem}, {5, kSystem}, {6, kListings}, {9, kListings}, {10, kCustomers},
+                 {13, kCustomers}, {14, kManagement}, {29, kManagement}, {30, -1}, {-1, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NavigationLayout::GroupOfItem(c.item), c.group) << c.item;
+    const int firsts[] = {0, 6, 10, 14};
+    for (int g = 0; g < 4; ++g)
+        EXPECT_EQ(NavigationLayout::FirstItemOfGroup(g), firsts[g]) << g;
+    EXPECT_EQ(NavigationLayout::FirstItemOfGroup(4), -1);
+    EXPECT_EQ(NavigationLayout::FirstItemOfGroup(-1), -1);
+}
+
 TEST(NavigationLayoutTest, StartsWithOnlyListingsExpandedAndStacksWithoutGaps)
 {
     NavigationLayout layout;

@@ -293,18 +293,21 @@ void MainWindow::TickClock(const QDateTime& now)
 
 void MainWindow::ResetNavigation()
 {
-    for (QToolButton* item : m_navigation->Items())
-        item->setEnabled(false);
+    m_navigation->SetItemsEnabled({});
     if (m_hooks.resetPermissions)
         m_hooks.resetPermissions();
 }
 
 void MainWindow::ApplyPermissions(const std::function<bool(QString)>& has)
 {
-    for (QToolButton* item : m_navigation->Items()) {
-        const QStringList permissions = NavigationLayout::ItemPermissions(item->text());
-        item->setEnabled(has && std::any_of(permissions.begin(), permissions.end(), has));
+    if (!has) {
+        m_navigation->SetItemsEnabled({});
+        return;
     }
+    m_navigation->SetItemsEnabled([has](const QString& item) {
+        const QStringList permissions = NavigationLayout::ItemPermissions(item);
+        return std::any_of(permissions.begin(), permissions.end(), has);
+    });
 }
 
 void MainWindow::buildWindowMenu()

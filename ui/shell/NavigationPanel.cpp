@@ -69,30 +69,67 @@ NavigationPanel::NavigationPanel(QWidget* parent)
         divider->setProperty("navDivider", true);
         divider->setObjectName(QStringLiteral("divider"));
 
-        for (int i = 0; i < groups[g].items.size(); ++i) {
-            const QString name = groups[g].items[i];
-            auto* item = new QToolButton(box);
-            item->setText(name);
-            item->setAccessibleName(name);
-            item->setProperty("navItem", true);
-            item->setIcon(NavigationPictures::Item(name));
-            item->setIconSize(QSize(32, 32));
-            item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            item->setFixedSize(NavigationLayout::kItemWidth, NavigationLayout::kItemHeight);
-            item->setEnabled(false);
-            connect(item, &QToolButton::clicked, this, [this, name] { emit itemClicked(name); });
-            m_items << item;
-        }
+        for (int i = 0; i < groups[g].items.size(); ++i)
+            m_items << nullptr;
         m_groups << box;
         m_headers << header;
     }
     applyLayout();
 }
 
-QToolButton* NavigationPanel::Item(const QString& name) const
+QToolButton* NavigationPanel::Item(const QString& name)
 {
     const int i = NavigationLayout::Items().indexOf(name);
-    return i < 0 ? nullptr : m_items.value(i);
+    if (i < 0)
+        return nullptr;
+    makeItems(NavigationLayout::GroupOfItem(i));
+    return m_items.value(i);
+}
+
+const QList<QToolButton*>& NavigationPanel::Items()
+{
+    for (int g = 0; g < m_groups.size(); ++g)
+        makeItems(g);
+    return m_items;
+}
+
+void NavigationPanel::SetItemsEnabled(const std::function<bool(const QString&)>& enabled)
+{
+    m_enabled = enabled;
+    for (QToolButton* item : std::as_const(m_items))
+        if (item)
+            item->setEnabled(m_enabled && m_enabled(item->text()));
+}
+
+void NavigationPanel::makeItems(int group)
+{
+    const int first = NavigationLayout::FirstItemOfGroup(group);
+    if (first < 0 || m_items.value(first))
+        return;
+    const QStringList& names = NavigationLayout::Groups()[group].items;
+    QWidget* box = m_groups[group];
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names[i];
+        auto* item = new QToolButton(box);
+        item->setText(name);
+        item->setAccessibleName(name);
+        item->setProperty("navItem", true);
+        item->setIcon(NavigationPictures::Item(name));
+        item->setIconSize(QSize(32, 32));
+        item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        item->setFixedSize(NavigationLayout::kItemWidth, NavigationLayout::kItemHeight);
+        item->setEnabled(m_enabled && m_enabled(name));
+        item->move(itemLeft(), NavigationLayout::ItemTop(i));
+        connect(item, &QToolButton::clicked, this, [this, name] { emit itemClicked(name); });
+        // Made after the panel was shown, it is shown by itself.
+        item->setVisible(true);
+        m_items[first + i] = item;
+    }
+}
+
+int NavigationPanel::itemLeft() const
+{
+    return (width() - m_bar->sizeHint().width() - NavigationLayout::kItemWidth) / 2;
 }
 
 void NavigationPanel::ToggleGroup(int group)
@@ -135,9 +172,12 @@ void NavigationPanel::applyLayout()
     m_layout.SetVisibleHeight(height());
 
     const int headerWidth = std::min(NavigationLayout::kHeaderWidth, contentWidth - 2);
-    const int itemLeft = (contentWidth - NavigationLayout::kItemWidth) / 2;
+    const int left = itemLeft();
     int itemIndex = 0;
     for (int g = 0; g < m_groups.size(); ++g) {
+        // The items of a folded group are made when it first opens.
+        if (m_layout.IsExpanded(g))
+            makeItems(g);
         QWidget* box = m_groups[g];
         box->setGeometry(0, m_layout.GroupTop(g), contentWidth, m_layout.GroupHeight(g));
         m_headers[g]->setGeometry(1, 0, headerWidth, NavigationLayout::kHeaderHeight);
@@ -148,7 +188,8 @@ void NavigationPanel::applyLayout()
             divider->setGeometry(1, NavigationLayout::kHeaderHeight, headerWidth, NavigationLayout::kDividerHeight);
         const int count = static_cast<int>(NavigationLayout::Groups()[g].items.size());
         for (int i = 0; i < count; ++i, ++itemIndex)
-            m_items[itemIndex]->move(itemLeft, NavigationLayout::ItemTop(i));
+            if (QToolButton* item = m_items[itemIndex])
+                item->move(left, NavigationLayout::ItemTop(i));
     }
     m_content->setGeometry(0, m_layout.ContentTop(), contentWidth, m_layout.ContentHeight());
 

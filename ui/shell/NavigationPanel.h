@@ -1,7 +1,9 @@
 #pragma once
 // The navigation panel on the left of the main window: four collapsible groups of item
-// buttons, scrolled in steps of 50 pixels when they do not fit.
+// buttons, scrolled in steps of 50 pixels when they do not fit. The buttons of a folded group
+// are made when the group first opens (or when asked for by name), not with the window.
 #include <QIcon>
+#include <functional>
 #include <QList>
 #include <QWidget>
 
@@ -20,9 +22,13 @@ public:
     const NavigationLayout& Layout() const { return m_layout; }
     QScrollBar* ScrollBar() const { return m_bar; }
     QToolButton* Header(int group) const { return m_headers.value(group); }
-    // The item button of this name; nullptr for an unknown name.
-    QToolButton* Item(const QString& name) const;
-    const QList<QToolButton*>& Items() const { return m_items; }
+    // The item button of this name (made now if its group has not been opened); nullptr for
+    // an unknown name.
+    QToolButton* Item(const QString& name);
+    // Every item button, in the order of NavigationLayout::Items() (all made now).
+    const QList<QToolButton*>& Items();
+    // Which items can be clicked, now and when made later; none when `enabled` is empty.
+    void SetItemsEnabled(const std::function<bool(const QString&)>& enabled);
 
     // Clicking a group header.
     void ToggleGroup(int group);
@@ -41,6 +47,8 @@ protected:
 
 private:
     void applyLayout();
+    void makeItems(int group);
+    int itemLeft() const;
     void onScrollAction(int action);
     void wheel(QWheelEvent* event);
 
@@ -50,7 +58,8 @@ private:
     QScrollBar* m_bar = nullptr;
     QList<QWidget*> m_groups;
     QList<QToolButton*> m_headers;
-    QList<QToolButton*> m_items;
+    QList<QToolButton*> m_items;   // nullptr where not made yet
+    std::function<bool(const QString&)> m_enabled;
     QIcon m_expandedPicture;
     QIcon m_collapsedPicture;
     int m_wheelRemainder = 0;
