@@ -227,6 +227,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     StartupProbe::Mark("application");
+    const std::future<void> sessionBus = ConnectSessionBusAhead();
     QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
     fontConfiguration.wait();
     PrepareDesktop();

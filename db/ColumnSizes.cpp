@@ -14,22 +14,37 @@ namespace {
 
 using SizeTable = QHash<QString, int>;   // "table.column" in lower case → characters
 
-SizeTable readSizes()
+// The table a line of the schema makes ("CREATE TABLE name (", any case), in lower case; empty
+// for any other line.
+QString createdTable(const QString& line)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '));
+    if (words.size() < 3 || words[0].compare(QLatin1String("CREATE"), Qt::CaseInsensitive) != 0
+        || words[1].compare(QLatin1String("TABLE"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString& name = words[2];
+    qsizetype end = 0;
+    while (end < name.size() && (name[end].isLetterOrNumber() || name[end] == QLatin1Char('_')))
+        ++end;
+    return name.left(end).toLower();
+}
+
+QString schemaText(bool pictures)
 {
     initSchemaResource();
+    QFile f(pictures ? QStringLiteral(":/schema/firebird-pictures.sql") : QStringLiteral(":/schema/firebird.sql"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+SizeTable readSizes()
+{
     SizeTable sizes;
-    QFile f(QStringLiteral(":/schema/firebird.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return sizes;
-    const QString text = QString::fromUtf8(f.readAll());
-    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)\\s+(?:VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString current;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (const auto m = table.match(line); m.hasMatch()) {
-            current = m.captured(1).toLower();
+    for (const QString& line : schemaText(false).split(QLatin1Char('\n'))) {
+        if (const QString created = createdTable(line); !created.isEmpty()) {
+            current = created;
             continue;
         }
         if (line.trimmed().startsWith(QLatin1Char(')')))
@@ -83,14 +98,18 @@ QString CheckColumnTexts(const QString& table, const QList<ColumnText>& texts)
 
 QStringList SchemaTableNames(bool pictures)
 {
-    initSchemaResource();
-    QFile f(pictures ? QStringLiteral(":/schema/firebird-pictures.sql") : QStringLiteral(":/schema/firebird.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    QStringList names;
-    for (auto it = table.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
-        names << it.next().captured(1).toLower();
-    return names;
+    // Read once per process: every start checks both databases against them.
+    static const auto read = [](bool ofPictures) {
+        QStringList names;
+        for (const QString& line : schemaText(ofPictures).split(QLatin1Char('\n')))
+            if (const QString created = createdTable(line); !created.isEmpty())
+                names << created;
+        return names;
+    };
+    if (pictures) {
+        static const QStringList ofPictures = read(true);
+        return ofPictures;
+    }
+    static const QStringList ofMain = read(false);
+    return ofMain;
 }

@@ -83,17 +83,20 @@ QString ProgramDatabaseProblem(DbConnection& connection, SchemaPart part)
         if (part == SchemaPart::Main && !present.contains(table))
             expected.removeAll(table);
     // Reading one row of each table reaches its first pages: a file cut short or damaged fails
-    // here rather than in the middle of the operator's work. On the server kind every statement
-    // costs a round of its own (and a transaction), so all tables are read by one statement
-    // first; only when that fails is each table read alone, to name the one that fails.
-    if (fb && !expected.isEmpty()) {
+    // here rather than in the middle of the operator's work. All tables are read by one
+    // statement first (on the server kind every statement costs a round of its own and a
+    // transaction; SQLite is told to read each table's own pages, not an index's); only when
+    // that fails is each table read alone, to name the one that fails.
+    if (!expected.isEmpty()) {
         QStringList firstRows;
         for (const QString& table : expected)
-            firstRows << QStringLiteral("(SELECT FIRST 1 1 FROM ") + table + QLatin1Char(')');
+            firstRows << (fb ? QStringLiteral("(SELECT FIRST 1 1 FROM ") + table + QLatin1Char(')')
+                             : QStringLiteral("(SELECT 1 FROM ") + table + QStringLiteral(" NOT INDEXED LIMIT 1)"));
         QSqlQuery q(connection.Database());
         q.setForwardOnly(true);
-        if (q.exec(QStringLiteral("SELECT ") + firstRows.join(QLatin1Char(',')) + QStringLiteral(" FROM RDB$DATABASE"))
-            && q.next())
+        const QString sql = QStringLiteral("SELECT ") + firstRows.join(QLatin1Char(','))
+            + (fb ? QStringLiteral(" FROM RDB$DATABASE") : QString());
+        if (q.exec(sql) && q.next())
             return {};
     }
     for (const QString& table : expected) {

@@ -1,47 +1,20 @@
-#include "db/FirebirdClient.h"
-
-#include <dlfcn.h>
+// The program's entries into the Firebird client library, which is loaded when first called
+// (db/LazyLibrary.h): the desktop kind never uses it. When the library cannot be loaded, every
+// call fails with the engine's "unavailable" status and fb_interpret() reads it as the loader's
+// error.
+#include "db/LazyLibrary.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <ibase.h>
 
 namespace {
 
-struct Library
-{
-    void* handle = nullptr;
-    std::string error;
-};
-
-const Library& library()
-{
-    static const Library loaded = [] {
-        Library l;
-        // RTLD_GLOBAL as when the program was linked against it: the engine's plugins that the
-        // client loads find its symbols.
-        l.handle = dlopen(FirebirdClient::kLibrary, RTLD_NOW | RTLD_GLOBAL);
-        if (!l.handle) {
-            const char* why = dlerror();
-            l.error = why ? why : FirebirdClient::kLibrary;
-        }
-        return l;
-    }();
-    return loaded;
-}
-
-void* symbol(const char* name)
-{
-    const Library& l = library();
-    return l.handle ? dlsym(l.handle, name) : nullptr;
-}
-
-// The library's function of this name, looked up once.
-#define FB_FUNCTION(name) \
-    static const auto real = reinterpret_cast<decltype(&name)>(symbol(#name))
+#define FB_FUNCTION(name) LAZY_LIBRARY_FUNCTION(LazyLibrary::kFirebirdClient, name)
 
 // The status of a call that could not reach the library.
 ISC_STATUS unavailable(ISC_STATUS* status)
@@ -55,26 +28,6 @@ ISC_STATUS unavailable(ISC_STATUS* status)
 }
 
 }  // namespace
-
-namespace FirebirdClient {
-
-bool Load(std::string* error)
-{
-    const Library& l = library();
-    if (!l.handle && error)
-        *error = l.error;
-    return l.handle != nullptr;
-}
-
-bool Loaded()
-{
-    void* h = dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD);
-    if (h)
-        dlclose(h);
-    return h != nullptr;
-}
-
-}  // namespace FirebirdClient
 
 // The program's entries into the client library, each going on to the library's own.
 extern "C" {
@@ -199,7 +152,9 @@ ISC_LONG ISC_EXPORT fb_interpret(ISC_SCHAR* buffer, unsigned int size, const ISC
     // loader's error, and the cursor moves past it.
     if (size == 0 || !cursor || !*cursor || (*cursor)[0] == isc_arg_end)
         return 0;
-    const std::string text = std::string("Firebird client library unavailable: ") + library().error;
+    std::string why;
+    LazyLibrary::Load(LazyLibrary::kFirebirdClient, &why);
+    const std::string text = "Firebird client library unavailable: " + why;
     std::strncpy(buffer, text.c_str(), size - 1);
     buffer[size - 1] = '\0';
     while ((*cursor)[0] != isc_arg_end)

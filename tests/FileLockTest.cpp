@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <ibase.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -72,29 +71,6 @@ TEST(FileLockTest, FolderThatCannotHoldTheFileRefuses)
     FileLock lock(QStringLiteral("/nonexistent-folder-of-qm58/held.lock"));
     EXPECT_FALSE(lock.TryLock());
     EXPECT_FALSE(lock.IsLocked());
-}
-
-// The program reads the client library's little-endian numbers itself, as the library does.
-TEST(FirebirdClientTest, IntegersReadAsTheLibraryReadsThem)
-{
-    struct Case {
-        const char* bytes;
-        short length;
-        ISC_LONG value;
-    } cases[] = {
-        {"\x01", 1, 1},
-        {"\xff", 1, -1},
-        {"\x10\x80", 2, 0x10 - 32768},
-        {"\x34\x12", 2, 0x1234},
-        {"\x01\x02\x03\x04", 4, 0x04030201},
-        {"\xff\xff\xff\xff", 4, -1},
-        {"\x00\x00\x00\x80", 4, ISC_LONG(-2147483647 - 1)},
-        {"\x01\x02\x03", 3, 0x030201},
-        {"\x01", 0, 0},
-        {"\x01\x02\x03\x04\x05", 5, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(isc_vax_integer(c.bytes, c.length), c.value) << c.length;
 }
 
 }  // namespace

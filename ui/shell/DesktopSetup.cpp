@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
@@ -118,6 +119,11 @@ public:
 std::future<void> ReadFontConfigurationAhead()
 {
     return std::async(std::launch::async, [] { FcInit(); });
+}
+
+std::future<void> ConnectSessionBusAhead()
+{
+    return std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
 }
 
 bool FontConfigurationHints(const QString& family)

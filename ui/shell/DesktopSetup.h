@@ -12,6 +12,13 @@
 // hide. Wait for it before PrepareDesktop, which would otherwise read it a second time.
 std::future<void> ReadFontConfigurationAhead();
 
+// Connects to the desktop's session bus (D-Bus) on a thread of its own, once the application
+// object exists. The first window's accessibility bridge connects to it on the window thread
+// otherwise, which is several milliseconds of round trips with the bus; the connection is
+// shared, so the bridge then finds it made. Nothing else changes: without a bus the bridge
+// finds none, as before.
+std::future<void> ConnectSessionBusAhead();
+
 // All five below, and windows and dialogs centred on the window that opened them
 // (CentreNewWindowsOnOpener, ui/widgets/WindowPlacement.h).
 void PrepareDesktop();
