@@ -231,6 +231,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(SingleInstance::kName));
     fontConfiguration.wait();
     PrepareDesktop();
+    const NavigationPictures::DrawingAhead picturesAhead = MainWindow::DrawPicturesAhead();
 
     // Runs without anyone at the screen (tests, scripts) get messages on stderr instead of
     // dialogs that would wait for a click.

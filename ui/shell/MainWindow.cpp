@@ -100,6 +100,19 @@ MainWindow* MainWindow::Instance()
     return TheMainWindow();
 }
 
+NavigationPictures::DrawingAhead MainWindow::DrawPicturesAhead()
+{
+    QStringList buttons;
+    for (const ToolbarButton& b : kToolbarButtons)
+        buttons << QString::fromUtf8(b.text);
+    const NavigationLayout start;
+    QStringList items;
+    for (int g = 0; g < start.GroupCount(); ++g)
+        if (start.IsExpanded(g))
+            items += NavigationLayout::Groups()[g].items;
+    return NavigationPictures::DrawAhead(buttons, items);
+}
+
 void MainWindow::buildToolbar()
 {
     m_toolbar = new QToolBar(QStringLiteral("工具栏"), this);

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "ui/shell/NavigationPictures.h"
+
 class QAction;
 class QLabel;
 class QMdiSubWindow;
@@ -48,6 +50,10 @@ public:
 
     // The program's main window while one exists.
     static MainWindow* Instance();
+    // Has the pictures the window shows when it opens drawn on a thread of their own while it
+    // is built (NavigationPictures::DrawAhead); before the window is made. Keep the result
+    // while the application object lives.
+    [[nodiscard]] static NavigationPictures::DrawingAhead DrawPicturesAhead();
 
     Hooks& hooks() { return m_hooks; }
 

@@ -5,12 +5,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QPolygonF>
 
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -33,32 +35,68 @@ const QColor kBlue(0x2F, 0x6D, 0xB5);
 const QColor kOrange(0xE6, 0x7E, 0x22);
 const QColor kRed(0xD0, 0x3B, 0x30);
 
-QIcon RenderNow(const Draw& draw, int size)
+// The picture at each pixel ratio it is shown at: the double-size one only for screens that
+// show it (painting every picture twice is a noticeable part of the start-up).
+QList<QImage> RenderImages(const Draw& draw, int size, qreal ratio)
 {
-    QIcon icon;
-    // The double-size picture only for screens that show it: painting every picture twice is a
-    // noticeable part of the start-up.
-    const bool highDensity = qApp && qApp->devicePixelRatio() > 1.0;
+    QList<QImage> images;
     for (int scale : {1, 2}) {
-        if (scale == 2 && !highDensity)
+        if (scale == 2 && ratio <= 1.0)
             break;
-        QPixmap pm(size * scale, size * scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
+        QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale * size / 32.0, scale * size / 32.0);
         draw(p);
         p.end();
-        icon.addPixmap(pm);
+        images << image;
     }
+    return images;
+}
+
+qreal ScreenRatio()
+{
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+QIcon IconOf(const QList<QImage>& images)
+{
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 
-// Drawn the first time it is shown rather than when its button is made: most navigation items
-// sit in folded groups when the main window opens and are not painted then.
-QIcon Render(const Draw& draw, int size = 32)
+// Pictures drawn ahead on a thread of their own, by name ("toolbar 登录", "item 房源列表",
+// "group open", "application").
+struct DrawnAhead
 {
-    return DeferredIcon([draw, size] { return RenderNow(draw, size); }, size);
+    std::shared_future<QHash<QString, QList<QImage>>> images;
+};
+
+DrawnAhead& drawnAhead()
+{
+    static DrawnAhead ahead;
+    return ahead;
+}
+
+// The picture of this name if it was drawn ahead (waiting for the drawing if it still runs).
+QList<QImage> TakeDrawnAhead(const QString& name)
+{
+    const auto& images = drawnAhead().images;
+    return images.valid() ? images.get().value(name) : QList<QImage>();
+}
+
+// Drawn the first time it is shown rather than when its button is made: most navigation items
+// sit in folded groups when the main window opens and are not painted then. One drawn ahead is
+// taken from there.
+QIcon Render(const QString& name, const Draw& draw, int size = 32)
+{
+    return DeferredIcon([name, draw, size] {
+        const QList<QImage> ahead = TakeDrawnAhead(name);
+        return IconOf(ahead.isEmpty() ? RenderImages(draw, size, ScreenRatio()) : ahead);
+    }, size);
 }
 
 QPen Outline(const QColor& c, qreal width = 1.2)
@@ -608,6 +646,16 @@ Draw ToolbarDrawing(const QString& button)
     return {};
 }
 
+Draw ApplicationDrawing()
+{
+    return [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(0, 0, 32, 32), 6, 6);
+        House(p, QRectF(4, 4, 24, 23));
+    };
+}
+
 Draw Chevron(bool expanded)
 {
     return [expanded](QPainter& p) {
@@ -630,31 +678,62 @@ Draw Chevron(bool expanded)
 QIcon NavigationPictures::Toolbar(const QString& button)
 {
     const Draw draw = ToolbarDrawing(button);
-    return draw ? Render(draw) : QIcon();
+    return draw ? Render(QStringLiteral("toolbar ") + button, draw) : QIcon();
 }
 
 QIcon NavigationPictures::Item(const QString& item)
 {
     const Draw draw = ItemDrawing(item);
-    return draw ? Render(draw) : QIcon();
+    return draw ? Render(QStringLiteral("item ") + item, draw) : QIcon();
 }
 
 QIcon NavigationPictures::GroupExpanded()
 {
-    return Render(Chevron(true), 16);
+    return Render(QStringLiteral("group open"), Chevron(true), 16);
 }
 
 QIcon NavigationPictures::GroupCollapsed()
 {
-    return Render(Chevron(false), 16);
+    return Render(QStringLiteral("group folded"), Chevron(false), 16);
 }
 
 QIcon NavigationPictures::Application()
 {
-    return Render([](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawRoundedRect(QRectF(0, 0, 32, 32), 6, 6);
-        House(p, QRectF(4, 4, 24, 23));
-    });
+    return Render(QStringLiteral("application"), ApplicationDrawing());
+}
+
+NavigationPictures::DrawingAhead::~DrawingAhead()
+{
+    if (m_waits)
+        drawnAhead().images.wait();
+}
+
+NavigationPictures::DrawingAhead NavigationPictures::DrawAhead(const QStringList& toolbarButtons,
+                                                               const QStringList& items)
+{
+    DrawingAhead drawing;
+    if (drawnAhead().images.valid())
+        return drawing;
+    struct Job {
+        QString name;
+        Draw draw;
+        int size;
+    };
+    QList<Job> jobs{{QStringLiteral("application"), ApplicationDrawing(), 32},
+                    {QStringLiteral("group open"), Chevron(true), 16},
+                    {QStringLiteral("group folded"), Chevron(false), 16}};
+    for (const QString& button : toolbarButtons)
+        if (const Draw draw = ToolbarDrawing(button))
+            jobs.append({QStringLiteral("toolbar ") + button, draw, 32});
+    for (const QString& item : items)
+        if (const Draw draw = ItemDrawing(item))
+            jobs.append({QStringLiteral("item ") + item, draw, 32});
+    drawnAhead().images = std::async(std::launch::async, [jobs, ratio = ScreenRatio()] {
+        QHash<QString, QList<QImage>> images;
+        for (const Job& job : jobs)
+            images.insert(job.name, RenderImages(job.draw, job.size, ratio));
+        return images;
+    }).share();
+    drawing.m_waits = true;
+    return drawing;
 }
