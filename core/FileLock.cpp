@@ -61,9 +61,11 @@ bool FileLock::TryLock()
             ::close(fd);
             continue;
         }
+        // The names only tell who holds it (a failed write changes nothing): the kernel's lock
+        // is the lock.
         const QByteArray text = holderText();
-        if (::ftruncate(fd, 0) == 0 && ::write(fd, text.constData(), size_t(text.size())) < 0) {
-            // The names only tell who holds it; the kernel's lock is the lock.
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), size_t(text.size()));
         }
         m_fd = fd;
         return true;
